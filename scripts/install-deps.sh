@@ -9,7 +9,7 @@ packages=(
   libboost-filesystem-dev libboost-system-dev libboost-dev
   libzip-dev libsodium-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  zip unzip rsync procps
+  zip unzip rsync procps python3-minimal
 )
 
 if [ "$(id -u)" -eq 0 ]; then

@@ -1,0 +1,73 @@
+// Files and folders by DOS path: copy, move, delete, folders, attributes, and the C run-time
+// functions of the same kind. Read-only is the absence of the owner's write permission.
+#pragma once
+
+#include <win32/types.h>
+
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define FILE_ATTRIBUTE_TEMPORARY 0x00000100
+#define FILE_ATTRIBUTE_REPARSE_POINT 0x00000400
+#define INVALID_FILE_ATTRIBUTES (static_cast<DWORD>(-1))
+
+// C run-time permission bits and _access modes.
+#define _S_IFMT 0xF000
+#define _S_IFDIR 0x4000
+#define _S_IFREG 0x8000
+#define _S_IREAD 0x0100
+#define _S_IWRITE 0x0080
+#define _S_IEXEC 0x0040
+
+struct SECURITY_ATTRIBUTES {
+  DWORD nLength = 0;
+  LPVOID lpSecurityDescriptor = nullptr;
+  BOOL bInheritHandle = FALSE;
+};
+using LPSECURITY_ATTRIBUTES = SECURITY_ATTRIBUTES*;
+
+enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard, GetFileExMaxInfoLevel };
+
+struct WIN32_FILE_ATTRIBUTE_DATA {
+  DWORD dwFileAttributes = 0;
+  FILETIME ftCreationTime;
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD nFileSizeHigh = 0;
+  DWORD nFileSizeLow = 0;
+};
+using LPWIN32_FILE_ATTRIBUTE_DATA = WIN32_FILE_ATTRIBUTE_DATA*;
+
+// Copies content, modification time and the read-only attribute. The copy is written under a
+// temporary name in the destination folder and renamed into place, so a failed copy never
+// leaves a partial file under the destination name. Onto an existing read-only file it fails
+// with ERROR_ACCESS_DENIED; with bFailIfExists onto any existing file, ERROR_FILE_EXISTS.
+BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
+// Fails with ERROR_ALREADY_EXISTS when the target exists; moves files across file systems.
+BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+// A read-only file cannot be deleted (ERROR_ACCESS_DENIED), nor one that is open elsewhere
+// without FILE_SHARE_DELETE (ERROR_SHARING_VIOLATION). A symbolic link is deleted itself.
+BOOL DeleteFileA(LPCSTR lpFileName);
+BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);
+BOOL RemoveDirectoryA(LPCSTR lpPathName);
+
+// Attributes of the file or folder a path names (a symbolic link is followed, and reported
+// with FILE_ATTRIBUTE_REPARSE_POINT). Files carry FILE_ATTRIBUTE_ARCHIVE.
+DWORD GetFileAttributesA(LPCSTR lpFileName);
+BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId, LPVOID lpFileInformation);
+// Only FILE_ATTRIBUTE_READONLY has an effect (the owner's write permission); the others are
+// accepted and not kept. A symbolic link is left as it is, and so is what it points to.
+BOOL SetFileAttributesA(LPCSTR lpFileName, DWORD dwFileAttributes);
+
+// The C run-time forms: 0 on success, -1 with errno (and the last error) set.
+int _unlink(const char* filename);
+int _mkdir(const char* dirname);
+int _rmdir(const char* dirname);
+// _S_IWRITE given: writable (owner write bit set); not given: read-only. _S_IREAD makes sure the
+// owner may read. A symbolic link is left as it is.
+int _chmod(const char* filename, int pmode);
+// mode 0: exists; 2: writable (not read-only); 4: readable; 6: both.
+int _access(const char* path, int mode);

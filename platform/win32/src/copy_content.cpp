@@ -1,0 +1,122 @@
+#include "copy_content.h"
+
+#include <win32/errors.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <vector>
+
+#include "linux_path.h"
+#include "unique_fd.h"
+
+namespace zd::win32::detail {
+namespace {
+
+bool CopyByReadWrite(int in, int out) {
+  std::vector<char> buffer(1 << 17);
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t got = pread(in, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) return true;
+    ssize_t written = 0;
+    while (written < got) {
+      const ssize_t put = write(out, buffer.data() + written, static_cast<size_t>(got - written));
+      if (put < 0 && errno == EINTR) continue;
+      if (put < 0) return false;
+      written += put;
+    }
+    offset += got;
+  }
+}
+
+bool CopyData(int in, int out, off_t size) {
+  if (ioctl(out, FICLONE, in) == 0) return true;
+  loff_t inOffset = 0;
+  bool inKernel = true;
+  while (inKernel && inOffset < size) {
+    const ssize_t copied = copy_file_range(in, &inOffset, out, nullptr, static_cast<size_t>(size - inOffset), 0);
+    if (copied > 0) continue;
+    if (copied == 0) break;  // the source shrank; the rest goes by read and write
+    if (errno == EINTR) continue;
+    if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != EBADF)
+      return false;
+    inKernel = false;
+  }
+  if (inKernel && inOffset >= size) {
+    // Anything appended since the status was read still comes along.
+    char probe = 0;
+    if (pread(in, &probe, 1, inOffset) == 0) return true;
+  }
+  // Start over by read and write from the beginning, on an emptied destination.
+  if (ftruncate(out, 0) != 0 || lseek(out, 0, SEEK_SET) != 0) return false;
+  return CopyByReadWrite(in, out);
+}
+
+std::string TemporaryName(const std::string& destination, int attempt) {
+  static std::atomic<unsigned> counter{0};
+  const std::string folder = ParentOf(destination);
+  const std::string name = destination.substr(destination.rfind('/') + 1);
+  return JoinLinux(folder, "." + name.substr(0, 200) + ".zdcopy-" + std::to_string(getpid()) + "-" +
+                               std::to_string(counter.fetch_add(1)) + "-" + std::to_string(attempt));
+}
+
+}  // namespace
+
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without the flag: a hard link cannot replace either.
+  struct stat info {};
+  if (lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (lstat(to.c_str(), &info) == 0) {
+      errno = EEXIST;
+      return -1;
+    }
+    return rename(from.c_str(), to.c_str());
+  }
+  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  return unlink(from.c_str());
+}
+
+bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destination, bool noReplace) {
+  std::string temporary;
+  UniqueFd out;
+  for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
+    temporary = TemporaryName(destination, attempt);
+    out = UniqueFd(open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!out.Valid() && errno != EEXIST) break;
+  }
+  if (!out.Valid()) {
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+
+  const struct timespec times[2] = {info.st_atim, info.st_mtim};
+  bool ok = CopyData(sourceFd, out.Get(), info.st_size) && fchmod(out.Get(), info.st_mode & 0777) == 0 &&
+            futimens(out.Get(), times) == 0;
+  int err = ok ? 0 : errno;
+  // A write error of a network file system may show only when the file closes.
+  if (!out.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && (noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    unlink(temporary.c_str());
+    SetLastError(ErrorFromErrno(err));
+  }
+  return ok;
+}
+
+}  // namespace zd::win32::detail

@@ -1,0 +1,150 @@
+#include <win32/errors.h>
+#include <win32/files.h>
+#include <win32/handles.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "result.h"
+#include "copy_content.h"
+#include "open_file.h"
+#include "resolve.h"
+#include "share_modes.h"
+#include "space.h"
+
+namespace {
+
+using zd::win32::detail::Fail;
+using zd::win32::detail::FailErrno;
+using zd::win32::detail::Resolve;
+using zd::win32::detail::Target;
+
+// The C run-time form of a Win32 result.
+int CrtResult(BOOL ok) {
+  if (ok) return 0;
+  errno = zd::win32::ErrnoFromError(GetLastError());
+  return -1;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether another open of the file refuses to share `rights` (a file that cannot even be opened
+// to ask is taken as not shared with anyone).
+bool DeniedElsewhere(const Target& target, unsigned rights) {
+  auto probe = zd::win32::detail::OpenForShareQuery(target.path);
+  return probe.Valid() && zd::win32::detail::OthersDeny(probe.Get(), rights);
+}
+
+// Copies an open source file onto a resolved destination; the checks Windows makes first.
+BOOL CopyOpenFile(int sourceFd, const struct stat& sourceInfo, const Target& destination, bool failIfExists) {
+  ULONGLONG replaced = 0;
+  if (destination.exists) {
+    if (destination.reachable && SameFile(destination.info, sourceInfo)) return Fail(ERROR_SHARING_VIOLATION);
+    if (failIfExists) return Fail(ERROR_FILE_EXISTS);
+    if (destination.IsDirectory() || destination.IsReadOnly()) return Fail(ERROR_ACCESS_DENIED);
+    if (DeniedElsewhere(destination, zd::win32::detail::kRightWrite)) return Fail(ERROR_SHARING_VIOLATION);
+    replaced = static_cast<ULONGLONG>(destination.info.st_size);
+  }
+  if (!zd::win32::detail::HasRoom(destination.volume, static_cast<ULONGLONG>(sourceInfo.st_size), replaced))
+    return FALSE;
+  if (!zd::win32::detail::WriteCopy(sourceFd, sourceInfo, destination.path, failIfExists)) return FALSE;
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {
+  auto source = Resolve(lpExistingFileName);
+  if (!source) return FALSE;
+  if (!source->reachable) return Fail(ERROR_FILE_NOT_FOUND);
+  if (source->IsDirectory()) return Fail(ERROR_ACCESS_DENIED);
+  // The source is opened as Windows opens it, so a file open elsewhere without read sharing
+  // cannot be copied.
+  auto opened = zd::win32::detail::OpenTarget(*source, {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0});
+  if (!opened) return FALSE;
+  struct stat info {};
+  if (fstat(opened->fd.Get(), &info) != 0) return FailErrno();
+  auto destination = Resolve(lpNewFileName);
+  if (!destination) return FALSE;
+  return CopyOpenFile(opened->fd.Get(), info, *destination, bFailIfExists != FALSE);
+}
+
+BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+  auto source = Resolve(lpExistingFileName);
+  if (!source) return FALSE;
+  if (!source->exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (source->dos.IsRoot()) return Fail(ERROR_ACCESS_DENIED);
+  if (!source->isLink && !source->IsDirectory() && DeniedElsewhere(*source, zd::win32::detail::kRightDelete))
+    return Fail(ERROR_SHARING_VIOLATION);
+  auto destination = Resolve(lpNewFileName);
+  if (!destination) return FALSE;
+
+  std::string to = destination->path;
+  if (destination->exists) {
+    struct stat from {};
+    struct stat existing {};
+    const bool same = lstat(source->path.c_str(), &from) == 0 && lstat(destination->path.c_str(), &existing) == 0 &&
+                      SameFile(from, existing);
+    if (!same) return Fail(ERROR_ALREADY_EXISTS);
+    // The same entry under another case: rename to the name as given.
+    to = destination->GivenPath();
+    if (to == source->path) return TRUE;
+  }
+  if (zd::win32::detail::RenameNoReplace(source->path, to) == 0) return TRUE;
+  if (errno != EXDEV) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+
+  // Another file system: a file is copied and the original removed; a folder cannot move.
+  if (source->IsDirectory() || !source->reachable) return Fail(ERROR_NOT_SAME_DEVICE);
+  auto opened = zd::win32::detail::OpenTarget(*source, {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0});
+  if (!opened) return FALSE;
+  if (!CopyOpenFile(opened->fd.Get(), source->info, *destination, true)) {
+    if (GetLastError() == ERROR_FILE_EXISTS) SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+  }
+  if (unlink(source->path.c_str()) != 0) {
+    const int err = errno;
+    unlink(destination->path.c_str());  // leave things as they were
+    return Fail(zd::win32::ErrorFromErrno(err));
+  }
+  return TRUE;
+}
+
+BOOL DeleteFileA(LPCSTR lpFileName) {
+  auto target = Resolve(lpFileName);
+  if (!target) return FALSE;
+  if (!target->exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!target->isLink) {
+    if (target->IsDirectory()) return Fail(ERROR_ACCESS_DENIED);
+    if (target->IsReadOnly()) return Fail(ERROR_ACCESS_DENIED);
+    if (DeniedElsewhere(*target, zd::win32::detail::kRightDelete)) return Fail(ERROR_SHARING_VIOLATION);
+  }
+  if (unlink(target->path.c_str()) != 0) return FailErrno();
+  return TRUE;
+}
+
+BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttributes*/) {
+  auto target = Resolve(lpPathName);
+  if (!target) return FALSE;
+  if (target->exists) return Fail(ERROR_ALREADY_EXISTS);
+  if (mkdir(target->path.c_str(), 0777) != 0) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+  return TRUE;
+}
+
+BOOL RemoveDirectoryA(LPCSTR lpPathName) {
+  auto target = Resolve(lpPathName);
+  if (!target) return FALSE;
+  if (!target->exists) return Fail(ERROR_FILE_NOT_FOUND);
+  if (target->dos.IsRoot()) return Fail(ERROR_ACCESS_DENIED);
+  if (target->isLink || !target->IsDirectory()) return Fail(ERROR_DIRECTORY);
+  if (rmdir(target->path.c_str()) != 0) return FailErrno();
+  return TRUE;
+}
+
+int _unlink(const char* filename) { return CrtResult(DeleteFileA(filename)); }
+
+int _mkdir(const char* dirname) { return CrtResult(CreateDirectoryA(dirname, nullptr)); }
+
+int _rmdir(const char* dirname) { return CrtResult(RemoveDirectoryA(dirname)); }

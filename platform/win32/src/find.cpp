@@ -1,0 +1,234 @@
+#include <fcntl.h>
+#include <win32/errors.h>
+#include <win32/find.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_info.h"
+#include "handle_table.h"
+#include "linux_path.h"
+#include "resolve.h"
+#include "text.h"
+
+namespace {
+
+using namespace zd::win32::detail;
+
+struct FoundEntry {
+  std::string name;
+  struct stat info = {};
+  struct timespec created = {};
+  DWORD attributes = 0;
+};
+
+struct Search {
+  std::vector<FoundEntry> entries;
+  std::size_t next = 0;
+};
+
+HandleTable<Search>& Searches() {
+  static HandleTable<Search> table;
+  return table;
+}
+
+// A link is a plain entry: its target's figures when that is a file, never a folder.
+bool DescribeEntry(const std::string& path, FoundEntry& entry) {
+  struct stat linkInfo {};
+  if (lstat(path.c_str(), &linkInfo) != 0) return false;
+  entry.info = linkInfo;
+  entry.created = linkInfo.st_mtim;
+  if (S_ISLNK(linkInfo.st_mode)) {
+    struct stat targetInfo {};
+    if (stat(path.c_str(), &targetInfo) == 0 && S_ISREG(targetInfo.st_mode)) {
+      entry.info = targetInfo;
+      entry.created = CreationTimeOf(AT_FDCWD, path.c_str(), targetInfo);
+    }
+    entry.attributes = FILE_ATTRIBUTE_ARCHIVE | (AttributesOf(entry.info) & FILE_ATTRIBUTE_READONLY);
+    return true;
+  }
+  entry.attributes = AttributesOf(linkInfo);
+  entry.created = CreationTimeOf(AT_FDCWD, path.c_str(), linkInfo);
+  return true;
+}
+
+// The folder part and the name pattern of a search: "X:\dir\*.txt" → "X:\dir\", "*.txt". The
+// pattern is split off before the path is normalised, which would trim its trailing dots.
+void SplitPattern(std::string_view spec, std::string& folder, std::string& pattern) {
+  const std::size_t cut = spec.find_last_of("\\/");
+  if (cut != std::string_view::npos) {
+    folder = std::string(spec.substr(0, cut + 1));
+    pattern = std::string(spec.substr(cut + 1));
+  } else if (spec.size() >= 2 && IsDriveLetter(spec[0]) && spec[1] == ':') {
+    folder = std::string(spec.substr(0, 2));
+    pattern = std::string(spec.substr(2));
+  } else {
+    folder = ".";
+    pattern = std::string(spec);
+  }
+}
+
+bool ValidPattern(std::string_view pattern) {
+  for (char c : pattern)
+    if (static_cast<unsigned char>(c) < 0x20 || std::strchr("<>:\"|", c) != nullptr) return false;
+  return true;
+}
+
+// Runs a search; null with the last error ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND … set.
+std::shared_ptr<Search> StartSearch(const char* spec) {
+  if (spec == nullptr || *spec == '\0') {
+    SetLastError(spec == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  std::string folderText;
+  std::string pattern;
+  SplitPattern(spec, folderText, pattern);
+  auto folder = Resolve(folderText);
+  if (!folder) {
+    if (GetLastError() == ERROR_INVALID_NAME) SetLastError(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  if (!folder->IsDirectory()) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return nullptr;
+  }
+  if (!ValidPattern(pattern)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+
+  auto search = std::make_shared<Search>();
+  std::vector<std::string> names;
+  if (!folder->dos.IsRoot()) names = {".", ".."};
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(folder->path.c_str()), closedir);
+  if (!stream) {
+    SetLastError(zd::win32::ErrorFromErrno(errno));
+    return nullptr;
+  }
+  while (dirent* entry = readdir(stream.get())) {
+    std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  for (const std::string& name : names) {
+    if (!zd::win32::WildcardMatch(pattern.c_str(), name.c_str())) continue;
+    FoundEntry found;
+    found.name = name;
+    const std::string path = name == ".." ? ParentOf(folder->path) : JoinLinux(folder->path, name);
+    if (DescribeEntry(name == "." ? folder->path : path, found)) search->entries.push_back(std::move(found));
+  }
+  std::stable_sort(search->entries.begin(), search->entries.end(), [](const FoundEntry& a, const FoundEntry& b) {
+    const bool aDots = a.name == "." || a.name == "..";
+    const bool bDots = b.name == "." || b.name == "..";
+    if (aDots != bDots) return aDots;
+    const std::string ua = UpperCase(a.name);
+    const std::string ub = UpperCase(b.name);
+    return ua != ub ? ua < ub : a.name < b.name;
+  });
+  if (search->entries.empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return nullptr;
+  }
+  return search;
+}
+
+// Only files have a size; folders, devices and links to folders count 0.
+unsigned long long SizeOf(const FoundEntry& entry) {
+  return S_ISREG(entry.info.st_mode) ? static_cast<unsigned long long>(entry.info.st_size) : 0;
+}
+
+void Fill(const FoundEntry& entry, _finddata64i32_t& out) {
+  out = {};
+  out.attrib = entry.attributes & (_A_RDONLY | _A_HIDDEN | _A_SYSTEM | _A_SUBDIR | _A_ARCH);
+  out.time_create = entry.created.tv_sec;
+  out.time_access = entry.info.st_atim.tv_sec;
+  out.time_write = entry.info.st_mtim.tv_sec;
+  out.size = static_cast<_fsize_t>(SizeOf(entry));
+  std::strncpy(out.name, entry.name.c_str(), sizeof out.name - 1);
+}
+
+void Fill(const FoundEntry& entry, WIN32_FIND_DATAA& out) {
+  out = {};
+  out.dwFileAttributes = entry.attributes;
+  out.ftCreationTime = ToFileTime(entry.created);
+  out.ftLastAccessTime = ToFileTime(entry.info.st_atim);
+  out.ftLastWriteTime = ToFileTime(entry.info.st_mtim);
+  const unsigned long long size = SizeOf(entry);
+  out.nFileSizeHigh = HighPart(size);
+  out.nFileSizeLow = LowPart(size);
+  std::strncpy(out.cFileName, entry.name.c_str(), sizeof out.cFileName - 1);
+}
+
+// The next entry of a search into `out`; false at the end (ERROR_NO_MORE_FILES) or for a
+// handle that is not a search (ERROR_INVALID_HANDLE).
+template <class Data>
+bool Advance(std::uintptr_t handle, Data* out) {
+  auto search = Searches().Get(handle);
+  if (!search || out == nullptr) {
+    SetLastError(search ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE);
+    return false;
+  }
+  if (search->next >= search->entries.size()) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return false;
+  }
+  Fill(search->entries[search->next++], *out);
+  return true;
+}
+
+template <class Data>
+std::uintptr_t Begin(const char* spec, Data* out) {
+  if (out == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  auto search = StartSearch(spec);
+  if (!search) return 0;
+  Fill(search->entries[search->next++], *out);
+  return Searches().Add(std::move(search));
+}
+
+}  // namespace
+
+intptr_t _findfirst64i32(const char* filespec, _finddata64i32_t* fileinfo) {
+  const std::uintptr_t handle = Begin(filespec, fileinfo);
+  if (handle == 0) {
+    errno = GetLastError() == ERROR_INVALID_PARAMETER ? EINVAL : ENOENT;
+    return -1;
+  }
+  return static_cast<intptr_t>(handle);
+}
+
+int _findnext64i32(intptr_t handle, _finddata64i32_t* fileinfo) {
+  if (Advance(static_cast<std::uintptr_t>(handle), fileinfo)) return 0;
+  errno = GetLastError() == ERROR_NO_MORE_FILES ? ENOENT : EINVAL;
+  return -1;
+}
+
+int _findclose(intptr_t handle) {
+  if (Searches().Take(static_cast<std::uintptr_t>(handle))) return 0;
+  errno = EINVAL;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return -1;
+}
+
+HANDLE FindFirstFileA(LPCSTR lpFileName, LPWIN32_FIND_DATAA lpFindFileData) {
+  const std::uintptr_t handle = Begin(lpFileName, lpFindFileData);
+  return handle == 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(handle);
+}
+
+BOOL FindNextFileA(HANDLE hFindFile, LPWIN32_FIND_DATAA lpFindFileData) {
+  return Advance(reinterpret_cast<std::uintptr_t>(hFindFile), lpFindFileData) ? TRUE : FALSE;
+}
+
+BOOL FindClose(HANDLE hFindFile) {
+  if (Searches().Take(reinterpret_cast<std::uintptr_t>(hFindFile))) return TRUE;
+  SetLastError(ERROR_INVALID_HANDLE);
+  return FALSE;
+}
