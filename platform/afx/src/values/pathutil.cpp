@@ -1,0 +1,85 @@
+#include <afx/pathutil.h>
+
+#include <cstring>
+#include <string>
+
+#include <win32/win32.h>
+
+namespace {
+
+bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
+
+// Where the name part of a path starts: after its last '\', '/' or ':'.
+const char* NamePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p)
+    if (IsSeparator(*p) || *p == ':') name = p + 1;
+  return name;
+}
+
+void CopyTruncated(LPTSTR out, UINT size, const char* text, std::size_t length) {
+  if (out == nullptr || size == 0) return;
+  const std::size_t n = length < size - 1 ? length : size - 1;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+}  // namespace
+
+void AfxGetRoot(LPCTSTR path, CString& root) {
+  const std::string text = path != nullptr ? path : "";
+  std::size_t cut = std::string::npos;
+  if (text.size() >= 2 && IsSeparator(text[0]) && IsSeparator(text[1])) {
+    // "\\server\share\": the separator after the share ends the root.
+    std::size_t i = 2;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (i < text.size()) ++i;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (i < text.size()) cut = i + 1;
+  } else {
+    std::size_t i = 0;
+    while (i < text.size() && !IsSeparator(text[i])) ++i;
+    if (i < text.size()) cut = i + 1;
+  }
+  root = cut == std::string::npos ? CString(text) : CString(text.substr(0, cut));
+}
+
+BOOL AfxFullPath(LPTSTR pathOut, LPCTSTR fileIn) {
+  if (pathOut == nullptr) return FALSE;
+  pathOut[0] = '\0';
+  if (fileIn == nullptr) return FALSE;
+  LPSTR filePart = nullptr;
+  const DWORD length = GetFullPathNameA(fileIn, MAX_PATH, pathOut, &filePart);
+  if (length == 0 || length >= MAX_PATH) {
+    CopyTruncated(pathOut, MAX_PATH, fileIn, std::strlen(fileIn));
+    return FALSE;
+  }
+  // The last component in the case it has on disk, when the file exists.
+  if (std::strpbrk(fileIn, "*?") == nullptr) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pathOut, &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      char* name = const_cast<char*>(NamePart(pathOut));
+      if (std::strlen(name) == std::strlen(found.cFileName)) std::memcpy(name, found.cFileName, std::strlen(name));
+    }
+  }
+  return TRUE;
+}
+
+UINT AfxGetFileName(LPCTSTR pathName, LPTSTR title, UINT maxChars) {
+  const char* name = NamePart(pathName != nullptr ? pathName : "");
+  const std::size_t length = std::strlen(name);
+  if (title == nullptr) return static_cast<UINT>(length + 1);
+  CopyTruncated(title, maxChars, name, length);
+  return 0;
+}
+
+UINT AfxGetFileTitle(LPCTSTR pathName, LPTSTR title, UINT maxChars) {
+  const char* name = NamePart(pathName != nullptr ? pathName : "");
+  const char* dot = std::strrchr(name, '.');
+  const std::size_t length = dot != nullptr ? static_cast<std::size_t>(dot - name) : std::strlen(name);
+  if (title == nullptr || maxChars < length + 1) return static_cast<UINT>(length + 1);
+  CopyTruncated(title, maxChars, name, length);
+  return 0;
+}
