@@ -1,0 +1,70 @@
+// The console backend, for unattended runs from a terminal.
+//
+// What a status dialog shows becomes lines on the output stream: the dialog's title, the texts
+// of its captions as they change (statics that the template gives a text, such as "Client 1 of
+// 3" and the client header), its progress bar as a text bar, and each row of its lists once,
+// with its cells (asked of the dialog through LVN_GETDISPINFO). A message box is printed with its
+// buttons and answered from the input when the console is interactive, else by the stated policy,
+// which is printed with the answer. A dialog that only waits for its one button (a finished
+// status dialog's "&Done") has it pressed; any other modal wait fails clearly: the console cannot
+// choose in a selection dialog.
+#pragma once
+
+#include <iosfwd>
+#include <map>
+#include <set>
+#include <string>
+
+#include <afx/backend.h>
+
+namespace zd::ui {
+
+enum class AnswerPolicy {
+  DefaultButton,  // the box's default button
+  CancelOrNo,     // Cancel when the box has it, else No, else its default button
+};
+
+const char* PolicyName(AnswerPolicy policy);
+
+struct ConsoleOptions {
+  bool interactive = false;  // message boxes are answered from the input
+  AnswerPolicy policy = AnswerPolicy::CancelOrNo;
+  int barWidth = 30;  // characters of the text progress bar
+};
+
+// "[##########----------] 1/2" for a position in a range.
+std::string ProgressBarText(int position, int low, int high, int width);
+
+class ConsoleBackend : public Backend {
+ public:
+  ConsoleBackend(std::istream& in, std::ostream& out, ConsoleOptions options = {});
+
+  void DialogOpened(HWND dialog) override;
+  void WindowChanged(HWND window, UINT message) override;
+  void DialogClosed(HWND dialog, INT_PTR result) override;
+  std::vector<Action> NextActions(HWND dialog) override;
+  std::vector<Action> WhilePumping(HWND dialog) override;
+  int MessageBox(const MessageBoxRequest& request) override;
+
+ private:
+  struct ListState {
+    int printed = 0;
+    bool headerPrinted = false;
+  };
+  void FlushRows();
+  void PrintRows(HWND list);
+  int AskAnswer(const MessageBoxRequest& request);
+  int PolicyAnswer(UINT flags) const;
+
+  std::istream& m_in;
+  std::ostream& m_out;
+  ConsoleOptions m_options;
+  std::set<HWND> m_captions;  // statics that started with a text
+  std::map<HWND, int> m_progress;  // last position printed
+  std::map<HWND, ListState> m_lists;
+  std::set<HWND> m_pendingLists;
+  std::map<HWND, std::string> m_titles;
+  bool m_inside = false;  // printing (cells are asked of the dialog; its changes are not news)
+};
+
+}  // namespace zd::ui

@@ -1,0 +1,124 @@
+// The console backend: a run's progress as lines, message boxes answered from the terminal or
+// by the stated policy, and a clear failure for a dialog it cannot answer.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <ui/console.h>
+
+#include "run_dialog.h"
+
+using namespace run_test;
+using zd::ui::AnswerPolicy;
+using zd::ui::ConsoleBackend;
+using zd::ui::ConsoleOptions;
+
+namespace {
+
+class ConsoleRun : public ::testing::Test {
+ protected:
+  CWinApp app{"zdtest"};
+  std::istringstream in;
+  std::ostringstream out;
+};
+
+TEST_F(ConsoleRun, ARunBecomesLinesAndAProgressBarAndItsDoneButtonIsPressed) {
+  ConsoleBackend console(in, out);
+  zd::ui::ScopedBackend scoped(console);
+  CRunDialog dialog({"alpha", "beta"});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(out.str(),
+            "== Run Status ==\n"
+            "Item 1 of 2\n"
+            "Item:  1     alpha\n"
+            "  Item | Name\n"
+            "  1 | alpha\n"
+            "[###############---------------] 1/2\n"
+            "Item 2 of 2\n"
+            "Item:  2     beta\n"
+            "  2 | beta\n"
+            "[##############################] 2/2\n"
+            "  [Done]\n"
+            "== Run Status closed (OK) ==\n");
+}
+
+TEST_F(ConsoleRun, WithoutATerminalAMessageBoxIsAnsweredByThePolicyItPrints) {
+  struct Case {
+    UINT flags;
+    AnswerPolicy policy;
+    int answer;
+    const char* printed;
+  };
+  const Case cases[] = {
+      {MB_YESNO, AnswerPolicy::CancelOrNo, IDNO, "  -> &No (policy: Cancel or No)"},
+      {MB_YESNOCANCEL, AnswerPolicy::CancelOrNo, IDCANCEL, "  -> Cancel (policy: Cancel or No)"},
+      {MB_OK, AnswerPolicy::CancelOrNo, IDOK, "  -> OK (policy: Cancel or No)"},
+      {MB_YESNO | MB_DEFBUTTON2, AnswerPolicy::DefaultButton, IDNO, "  -> &No (policy: default button)"},
+      {MB_OKCANCEL, AnswerPolicy::DefaultButton, IDOK, "  -> OK (policy: default button)"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream text;
+    ConsoleOptions options;
+    options.policy = c.policy;
+    ConsoleBackend console(in, text, options);
+    zd::ui::ScopedBackend scoped(console);
+    EXPECT_EQ(AfxMessageBox("Overwrite?", c.flags), c.answer) << c.printed;
+    std::string expected = std::string(c.printed);
+    std::erase(expected, '&');
+    EXPECT_NE(text.str().find(expected + "\n"), std::string::npos) << text.str();
+    EXPECT_EQ(text.str().rfind("[zdtest] Overwrite?\n", 0), 0u) << text.str();
+  }
+}
+
+TEST_F(ConsoleRun, AtATerminalThePersonAnswersAndAnEndOfInputFallsBackToThePolicy) {
+  ConsoleOptions options;
+  options.interactive = true;
+  in.str("maybe\nn\n");
+  ConsoleBackend console(in, out, options);
+  zd::ui::ScopedBackend scoped(console);
+  EXPECT_EQ(AfxMessageBox("Overwrite?", MB_YESNOCANCEL), IDNO);
+  EXPECT_EQ(out.str(),
+            "[zdtest] Overwrite?\n"
+            "  (Yes / No / Cancel)\n"
+            "Answer (Yes/No/Cancel): That is not one of the buttons.\n"
+            "Answer (Yes/No/Cancel):   -> No\n");
+  out.str("");
+  EXPECT_EQ(AfxMessageBox("Again?", MB_YESNOCANCEL), IDCANCEL);
+  EXPECT_NE(out.str().find("  -> Cancel (policy: Cancel or No)\n"), std::string::npos) << out.str();
+}
+
+constexpr zd::res::DialogItem kChoiceItems[] = {
+    {100, WC_EDIT, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 0, 10, 10, 80, 14},
+    {IDOK, WC_BUTTON, "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 10, 30, 40, 14},
+    {IDCANCEL, WC_BUTTON, "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 60, 30, 40, 14},
+};
+constexpr zd::res::DialogTemplate kChoice = {7101, "Choose", DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 110, 50,
+                                             "MS Sans Serif", 8, kChoiceItems, std::size(kChoiceItems)};
+
+TEST_F(ConsoleRun, ADialogThatWantsAChoiceFailsClearly) {
+  ConsoleBackend console(in, out);
+  zd::ui::ScopedBackend scoped(console);
+  CDialog dialog(kChoice);
+  try {
+    dialog.DoModal();
+    FAIL() << "the console answered";
+  } catch (const zd::ui::Unanswered& error) {
+    EXPECT_NE(std::string(error.what()).find("the console cannot answer dialog 7101 \"Choose\""), std::string::npos)
+        << error.what();
+  }
+  EXPECT_TRUE(zd::ui::OpenDialogs().empty());
+}
+
+TEST(ConsoleText, TheProgressBarIsFilledInProportion) {
+  struct Case {
+    int position, low, high, width;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, 4, 8, "[--------] 0/4"}, {1, 0, 4, 8, "[##------] 1/4"}, {4, 0, 4, 8, "[########] 4/4"},
+      {0, 0, 0, 4, "[----] 0/0"},     {15, 10, 20, 4, "[##--] 5/10"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zd::ui::ProgressBarText(c.position, c.low, c.high, c.width), c.text);
+}
+
+}  // namespace
