@@ -39,6 +39,8 @@ TEST(Errors, SystemTextsEndInALineBreakAsOnWindows) {
       {ERROR_INVALID_PARAMETER, "The parameter is incorrect.\r\n"},
       {ERROR_NOT_READY, "The device is not ready.\r\n"},
       {ERROR_ALREADY_EXISTS, "Cannot create a file when that file already exists.\r\n"},
+      {ERROR_INVALID_PASSWORD, "The specified network password is not correct.\r\n"},
+      {ERROR_FILE_CORRUPT, "The file or directory is corrupted and unreadable.\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(SystemText(c.code), c.text) << c.code;
 }

@@ -1,0 +1,251 @@
+#include "host/cltzip.h"
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+#include <win32/errors.h>
+#include <win32/find.h>
+
+#include "dosfs.h"
+#include "host/files.h"
+#include "host/genrec.h"
+#include "host/log.h"
+#include "host/names.h"
+#include "host/profile.h"
+#include "zipio.h"
+
+namespace {
+
+using host::zipio::Archive;
+
+std::string ArchiveKey() { return host::Profile::IsLoaded() ? host::Profile::Current().secrets.archiveKey : std::string(); }
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+std::optional<std::string> Linux(LPCTSTR dos) {
+  std::optional<std::string> path = host::LinuxPathOf(dos);
+  if (!path) SetLastError(ERROR_PATH_NOT_FOUND);
+  return path;
+}
+
+// Opens an existing archive for reading with the firm's key; false with the last error set.
+bool OpenSource(LPCTSTR dos, Archive* archive) {
+  if (dos == nullptr || !VEKFile::Exist(dos) || VEKFile::IsDir(dos)) return Fail(ERROR_FILE_NOT_FOUND);
+  const std::optional<std::string> path = Linux(dos);
+  if (!path) return false;
+  DWORD error = 0;
+  *archive = Archive::OpenRead(*path, &error);
+  if (!archive->IsOpen()) return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : ERROR_FILE_CORRUPT);
+  archive->SetPassword(ArchiveKey());
+  return true;
+}
+
+// Makes a new archive at dst: written under a temporary name next to it by fill, then moved into
+// place, so that dst appears whole or not at all. False with the last error set.
+BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
+  if (dst == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string tempDos = host::TempSibling(dst);
+  const std::optional<std::string> temp = Linux(tempDos.c_str());
+  if (!temp) return FALSE;
+  DWORD error = 0;
+  Archive archive = Archive::Create(*temp, &error);
+  if (!archive.IsOpen()) return Fail(ERROR_WRITE_FAULT);
+  if (!fill(archive)) return FALSE;
+  if (!archive.Commit(&error)) {
+    DeleteFileA(tempDos.c_str());
+    return Fail(error);
+  }
+  return host::ReplaceWith(tempDos.c_str(), dst);
+}
+
+// Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
+// moved into place), each encrypted with password when it is not empty.
+bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
+  Archive source;
+  if (!OpenSource(src, &source)) return false;
+  const std::vector<host::zipio::EntryInfo> entries = source.Entries();
+  return WriteArchive(dst, [&](Archive& target) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      std::string data;
+      DWORD error = 0;
+      if (!source.Read(i, &data, &error)) return Fail(error);  // a wrong key shows here, before anything is written
+      if (!target.AddData(entries[i].name, data, password, entries[i].mtime)) return Fail(ERROR_WRITE_FAULT);
+    }
+    return TRUE;
+  });
+}
+
+bool NameMatches(const CString& name, const CString& pattern) {
+  return zd::win32::WildcardMatch(pattern, name);
+}
+
+}  // namespace
+
+// ---- CTaxCltZip
+
+CString CTaxCltZip::GetZipName(TaxSys sys, const CTaxCID& id) { return host::ZipFileName(sys, id); }
+
+BOOL CTaxCltZip::IsUnencryptedZipFile(LPCTSTR path) {
+  Archive archive;
+  if (!OpenSource(path, &archive)) return FALSE;
+  for (const host::zipio::EntryInfo& entry : archive.Entries())
+    if (entry.encrypted) return FALSE;
+  return TRUE;
+}
+
+BOOL CTaxCltZip::DeRecompressRemovingEncryption(LPCTSTR src, LPCTSTR dst) {
+  const bool done = Recompress(src, dst, std::string());
+  vek_core_library::dbg::log("::archives") << (done ? "unencrypted " : "could not unencrypt ") << src << " to " << dst;
+  return done ? TRUE : FALSE;
+}
+
+BOOL CTaxCltZip::DeRecompressAddingEncryption(LPCTSTR src, LPCTSTR dst) {
+  const std::string key = ArchiveKey();
+  if (key.empty()) return Fail(ERROR_INVALID_PASSWORD);
+  const bool done = Recompress(src, dst, key);
+  vek_core_library::dbg::log("::archives") << (done ? "encrypted " : "could not encrypt ") << src << " to " << dst;
+  return done ? TRUE : FALSE;
+}
+
+// ---- CTaxCIDZip
+
+CTaxCIDZip::CTaxCIDZip(LPCTSTR dir, const CTaxCID& id, int option) : m_strDir(dir != nullptr ? dir : ""), m_cid(id) {
+  TermPath(m_strDir, 1);
+  if (option == 1 && id.bIsValCID() && !m_strDir.IsEmpty()) m_strDir += id.CreateCltDir() + "\\";
+}
+
+CString CTaxCIDZip::GetPathZipName() const {
+  if (!m_cid.bIsValCID() || m_strDir.IsEmpty()) return CString();
+  for (VEKFile::iterator it = VEKFile::beginFiles(m_strDir + "?" + m_cid.GetString() + host::kZipExtension);
+       it != VEKFile::endFiles(); ++it) {
+    CTaxCID found;
+    if (host::IsZipFileName(*it, &found) && found == m_cid) return it.path();
+  }
+  return CString();
+}
+
+CString CTaxCIDZip::GetZipName() const {
+  CString name;
+  VEKFile::SplitPath(GetPathZipName(), nullptr, &name);
+  return name;
+}
+
+namespace {
+
+// Extracts the entries whose names pass the filter into folder (a DOS path ending in '\').
+bool Extract(const CString& zipPath, const CString& folder, const std::function<bool(const CString&)>& wanted,
+             bool replace) {
+  Archive archive;
+  if (!OpenSource(zipPath, &archive)) return false;
+  const std::vector<host::zipio::EntryInfo> entries = archive.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CString name(entries[i].name);
+    if (!host::zipio::IsSafeEntryName(entries[i].name)) {
+      vek_core_library::dbg::log("::archives") << "skipped the entry '" << entries[i].name << "' of " << zipPath;
+      continue;
+    }
+    if (!wanted(name)) continue;
+    const CString target = folder + name;
+    if (!replace && VEKFile::Exist(target)) continue;
+    std::string data;
+    DWORD error = 0;
+    if (!archive.Read(i, &data, &error)) return Fail(error);
+    if (!host::WriteWholeFile(target, data.data(), data.size())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL CTaxCIDZip::Decompress() {
+  const CString zipPath = GetPathZipName();
+  if (zipPath.IsEmpty()) return Fail(ERROR_FILE_NOT_FOUND);
+  return Extract(zipPath, m_strDir, [](const CString&) { return true; }, true);
+}
+
+BOOL CTaxCIDZip::AssureLocalPattern(LPCTSTR pattern) {
+  if (pattern == nullptr) return FALSE;
+  CString folder;
+  CString namePattern;
+  VEKFile::SplitPath(pattern, &folder, &namePattern);
+  const CString zipPath = GetPathZipName();
+  if (!zipPath.IsEmpty() && !folder.IsEmpty() && VEKFile::IsDir(folder))
+    Extract(zipPath, folder, [&](const CString& name) { return NameMatches(name, namePattern); }, false);
+  return VEKFile::beginFiles(pattern) != VEKFile::endFiles();
+}
+
+BOOL CTaxCIDZip::CompressPattern(LPCTSTR pattern, TaxSys sys, int replace) {
+  if (pattern == nullptr || !m_cid.bIsValCID() || m_strDir.IsEmpty()) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string key = ArchiveKey();
+  if (key.empty()) return Fail(ERROR_INVALID_PASSWORD);
+  const CString zipDos = m_strDir + host::ZipFileName(sys, m_cid);
+  Archive existing;
+  const bool keepOld = replace == 0 && VEKFile::Exist(zipDos);
+  if (keepOld && !OpenSource(zipDos, &existing)) return FALSE;
+  std::vector<CString> packed;
+  const BOOL written = WriteArchive(zipDos, [&](Archive& target) {
+    for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) {
+      if (host::IsZipFileName(*it, nullptr)) continue;  // never the archive inside itself
+      const std::optional<std::string> source = Linux(it.path());
+      if (!source || !target.AddFile((*it).str(), *source, key, 0)) return Fail(ERROR_READ_FAULT);
+      packed.push_back(*it);
+    }
+    const std::vector<host::zipio::EntryInfo> entries = existing.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const bool replaced = std::any_of(packed.begin(), packed.end(), [&](const CString& name) {
+        return name.CompareNoCase(entries[i].name.c_str()) == 0;
+      });
+      std::string data;
+      DWORD error = 0;
+      if (replaced) continue;
+      if (!existing.Read(i, &data, &error)) return Fail(error);
+      if (!target.AddData(entries[i].name, data, key, entries[i].mtime)) return Fail(ERROR_WRITE_FAULT);
+    }
+    return TRUE;
+  });
+  vek_core_library::dbg::log("::archives") << (written ? "packed " : "could not pack ") << packed.size()
+                                           << " files into " << zipDos;
+  return written;
+}
+
+// ---- VEKCompress
+
+VEKCompress::~VEKCompress() = default;
+
+BOOL VEKCompress::Attach(LPCTSTR path) {
+  Detach();
+  Archive archive;
+  if (!OpenSource(path, &archive)) return FALSE;
+  m_strPath = path;
+  return TRUE;
+}
+
+void VEKCompress::Detach() { m_strPath.Empty(); }
+
+int VEKCompress::GetCount() const {
+  Archive archive;
+  if (!IsAttached() || !OpenSource(m_strPath, &archive)) return 0;
+  return static_cast<int>(archive.Entries().size());
+}
+
+BOOL VEKCompress::RemoveAll() {
+  if (!IsAttached()) return FALSE;
+  const std::string empty = host::zipio::EmptyArchive();
+  return host::WriteWholeFile(m_strPath, empty.data(), empty.size());
+}
+
+BOOL VEKCompress::Pack(LPCTSTR zipPath, const std::vector<CString>& files) {
+  return WriteArchive(zipPath, [&](Archive& archive) {
+    for (const CString& file : files) {
+      CString name;
+      VEKFile::SplitPath(file, nullptr, &name);
+      const std::optional<std::string> source = Linux(file);
+      if (!source || !archive.AddFile(name.str(), *source, std::string(), 0)) return Fail(ERROR_READ_FAULT);
+    }
+    return TRUE;
+  });
+}

@@ -1,0 +1,69 @@
+// libzip underneath the client archives. Paths are Linux paths here; the callers map DOS paths.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <win32/types.h>
+
+struct zip;
+struct zip_source;
+
+namespace host::zipio {
+
+struct EntryInfo {
+  std::string name;
+  bool encrypted = false;
+  unsigned short encryptionMethod = 0;
+  unsigned long long size = 0;
+  long long mtime = 0;
+};
+
+// An open archive; closed (its changes dropped) when it goes.
+class Archive {
+ public:
+  Archive() = default;
+  Archive(Archive&& other) noexcept;
+  Archive& operator=(Archive&& other) noexcept;
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+  ~Archive();
+
+  // Opens an existing archive for reading; *error gets a Win32 error code on failure.
+  static Archive OpenRead(const std::string& path, DWORD* error);
+  // Opens an existing archive to change it (the changes are written by Commit).
+  static Archive OpenChange(const std::string& path, DWORD* error);
+  // Creates a new archive (a file that exists is replaced when it is committed).
+  static Archive Create(const std::string& path, DWORD* error);
+
+  bool IsOpen() const { return m_zip != nullptr; }
+  std::vector<EntryInfo> Entries() const;
+  // The password of encrypted entries.
+  void SetPassword(const std::string& password);
+  // The entry's content; false with *error set (ERROR_INVALID_PASSWORD, ERROR_FILE_CORRUPT).
+  bool Read(std::size_t index, std::string* data, DWORD* error) const;
+  // Adds (or replaces) an entry read from a file when the archive is committed; encrypted with
+  // password when it is not empty.
+  bool AddFile(const std::string& name, const std::string& path, const std::string& password, long long mtime);
+  // Adds (or replaces) an entry holding the bytes (the archive keeps its own copy).
+  bool AddData(const std::string& name, const std::string& data, const std::string& password, long long mtime);
+  bool Delete(std::size_t index);
+  // Writes the archive. An archive left without entries is written as an empty zip file (libzip
+  // would remove the file). false with *error set.
+  bool Commit(DWORD* error);
+
+ private:
+  bool SetEncryption(long long index, const std::string& password);
+  // Adds the source (freed on failure) under the name.
+  bool AddSource(const std::string& name, zip_source* source, const std::string& password, long long mtime);
+  zip* m_zip = nullptr;
+  std::string m_path;
+};
+
+// The 22 bytes of a zip file without entries.
+std::string EmptyArchive();
+// Whether an entry name is a plain file name that may be extracted into a folder.
+bool IsSafeEntryName(const std::string& name);
+
+}  // namespace host::zipio

@@ -1,0 +1,212 @@
+// Client archives on libzip: the encrypted form really is encrypted, the plain form is a zip file
+// that unzip accepts, conversions keep every byte, and hostile archives change nothing outside.
+#include <cstdlib>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <win32/errors.h>
+#include <win32/files.h>
+#include <win32/paths.h>
+
+#include "firm_fixture.h"
+#include "host/cltzip.h"
+#include "host/files.h"
+#include "host/genrec.h"
+#include "host/profile.h"
+
+namespace host::test {
+namespace {
+
+struct Entry {
+  std::string name;
+  zip_uint16_t encryption = 0;
+  std::string data;
+};
+
+// The archive's entries read directly with libzip (password: for encrypted entries).
+std::vector<Entry> ReadZip(const std::string& linuxPath, const char* password) {
+  std::vector<Entry> entries;
+  int error = 0;
+  zip_t* archive = zip_open(linuxPath.c_str(), ZIP_RDONLY, &error);
+  if (archive == nullptr) return entries;
+  if (password != nullptr) zip_set_default_password(archive, password);
+  for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+    zip_stat_t stat;
+    zip_stat_index(archive, static_cast<zip_uint64_t>(i), 0, &stat);
+    Entry entry{stat.name, stat.encryption_method, {}};
+    if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(i), 0)) {
+      entry.data.resize(stat.size);
+      zip_fread(file, entry.data.data(), stat.size);
+      zip_fclose(file);
+    }
+    entries.push_back(entry);
+  }
+  zip_discard(archive);
+  return entries;
+}
+
+std::string Linux(const char* dos) { return zd::win32::DosToLinuxPath(dos).value_or(""); }
+
+class ArchiveTest : public FirmTest {};
+
+TEST_F(ArchiveTest, EncryptionComesOffAndGoesBackOn) {
+  const char* encrypted = "C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP";
+  const std::string key = Profile::Current().secrets.archiveKey;
+  const std::vector<Entry> original = ReadZip(Linux(encrypted), key.c_str());
+  ASSERT_EQ(original.size(), 8u);  // the general and notes files, three federal and three CA return files
+  for (const Entry& entry : original) {
+    EXPECT_EQ(entry.encryption, ZIP_EM_AES_256) << entry.name;
+    EXPECT_EQ(entry.data, ReadLinuxFile(DrivePath("C", "ZANDREL/DATA/SMITHJ/" + entry.name))) << entry.name;
+  }
+  EXPECT_FALSE(CTaxCltZip::IsUnencryptedZipFile(encrypted));
+  for (const Entry& entry : ReadZip(Linux(encrypted), nullptr)) EXPECT_TRUE(entry.data.empty()) << entry.name;
+
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK\\SMITHJ"));
+  const char* plain = "E:\\BK\\SMITHJ\\0SMITHJ.ZIP";
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(encrypted, plain));
+  EXPECT_TRUE(CTaxCltZip::IsUnencryptedZipFile(plain));
+  const std::vector<Entry> unencrypted = ReadZip(Linux(plain), nullptr);
+  ASSERT_EQ(unencrypted.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    EXPECT_EQ(unencrypted[i].name, original[i].name);
+    EXPECT_EQ(unencrypted[i].encryption, ZIP_EM_NONE);
+    EXPECT_EQ(unencrypted[i].data, original[i].data);
+  }
+  const std::string command = "unzip -tq '" + Linux(plain) + "' >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+
+  // A stretch of return data that deflate keeps as it is appears in the plain archive and nowhere
+  // in the encrypted one.
+  const std::string returns = ReadLinuxFile(DrivePath("C", "ZANDREL/DATA/SMITHJ/4SMITHRT.US9"));
+  const std::string plainBytes = ReadLinuxFile(Linux(plain));
+  const std::string encryptedBytes = ReadLinuxFile(Linux(encrypted));
+  std::string window;
+  for (std::size_t offset = 0; offset + 48 <= returns.size() && window.empty(); offset += 16)
+    if (plainBytes.find(returns.substr(offset, 48)) != std::string::npos) window = returns.substr(offset, 48);
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(encryptedBytes.find(window), std::string::npos);
+
+  const char* again = "E:\\BK\\SMITHJ\\again.ZIP";
+  ASSERT_TRUE(CTaxCltZip::DeRecompressAddingEncryption(plain, again));
+  const std::vector<Entry> reencrypted = ReadZip(Linux(again), key.c_str());
+  ASSERT_EQ(reencrypted.size(), original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
+    EXPECT_EQ(reencrypted[i].encryption, ZIP_EM_AES_256);
+    EXPECT_EQ(reencrypted[i].data, original[i].data);
+  }
+  EXPECT_EQ(ReadLinuxFile(Linux(again)).find(window), std::string::npos);
+}
+
+TEST_F(ArchiveTest, ConversionFailuresSayWhyAndWriteNothing) {
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK"));
+  ASSERT_TRUE(WriteWholeFile("E:\\BK\\junk.ZIP", "not a zip file", 14));
+  struct Case {
+    const char* src;
+    const char* key;
+    DWORD error;
+  };
+  const std::string firmKey = Profile::Current().secrets.archiveKey;
+  const Case cases[] = {
+      {"C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", "some other key", ERROR_INVALID_PASSWORD},
+      {"C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", "", ERROR_INVALID_PASSWORD},
+      {"E:\\BK\\junk.ZIP", nullptr, ERROR_FILE_CORRUPT},
+      {"E:\\BK\\missing.ZIP", nullptr, ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : cases) {
+    Profile::Current().secrets.archiveKey = c.key != nullptr ? c.key : firmKey;
+    SetLastError(0);
+    EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(c.src, "E:\\BK\\out.ZIP")) << c.src;
+    EXPECT_EQ(GetLastError(), c.error) << c.src;
+    EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+  }
+  Profile::Current().secrets.archiveKey = "";
+  EXPECT_FALSE(CTaxCltZip::DeRecompressAddingEncryption("C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", "E:\\BK\\out.ZIP"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PASSWORD));
+  EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+}
+
+TEST_F(ArchiveTest, AssureLocalPatternNeverReplacesOrCreates) {
+  // A backup copy of GREENE's archive, and the local client with one file changed, one missing.
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK\\GREENE"));
+  ASSERT_TRUE(CopyFileA("C:\\ZANDREL\\DATA\\GREENE\\5GREENE.ZIP", "E:\\BK\\GREENE\\5GREENE.ZIP", FALSE));
+  const char* changed = "C:\\ZANDREL\\DATA\\GREENE\\FGREENRT.US9";
+  ASSERT_TRUE(WriteWholeFile(changed, "local", 5));
+  ASSERT_TRUE(VEKFile::Remove("C:\\ZANDREL\\DATA\\GREENE\\FGREENWK.US9"));
+
+  CTaxCIDZip zip("E:\\BK\\GREENE", CTaxCID("GREENE"), 0);
+  EXPECT_EQ(zip.GetZipName(), "5GREENE.ZIP");
+  EXPECT_TRUE(zip.AssureLocalPattern("C:\\ZANDREL\\DATA\\GREENE\\?GREEN??.US9"));
+  EXPECT_EQ(ReadLinuxFile(DrivePath("C", "ZANDREL/DATA/GREENE/FGREENRT.US9")), "local");  // never replaced
+  EXPECT_TRUE(VEKFile::Exist("C:\\ZANDREL\\DATA\\GREENE\\FGREENWK.US9"));           // the missing one is back
+  // A client folder that does not exist is not made.
+  CTaxCIDZip stranger("E:\\BK\\GREENE", CTaxCID("GREENE"), 0);
+  EXPECT_FALSE(stranger.AssureLocalPattern("C:\\ZANDREL\\DATA\\NEWONE\\?GREEN??.US9"));
+  EXPECT_FALSE(VEKFile::Exist("C:\\ZANDREL\\DATA\\NEWONE"));
+}
+
+TEST_F(ArchiveTest, PackingAndUnpackingPatterns) {
+  const char* folder = "C:\\ZANDREL\\DATA\\OLDTIMER\\";
+  CTaxCIDZip zip(folder, CTaxCID("OLDTIMER"), 0);
+  // A long ID's archive matches the client's pattern; it is never packed into itself.
+  ASSERT_TRUE(zip.CompressPattern("C:\\ZANDREL\\DATA\\OLDTIMER\\?OLDTI??.*", tsIndividual, 1));
+  const std::string key = Profile::Current().secrets.archiveKey;
+  std::vector<std::string> names;
+  for (const Entry& entry : ReadZip(Linux("C:\\ZANDREL\\DATA\\OLDTIMER\\0OLDTIMER.ZIP"), key.c_str()))
+    names.push_back(entry.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"0OLDTING.US9", "0OLDTIRT.US9", "4OLDTING.US9", "4OLDTINT.US9",
+                                             "4OLDTIPR.US9", "4OLDTIRT.US9", "4OLDTIWK.US9"}));
+  ASSERT_TRUE(zip.CompressPattern("C:\\ZANDREL\\DATA\\OLDTIMER\\?OLDTINT.US9", tsIndividual, 1));
+  EXPECT_EQ(ReadZip(Linux("C:\\ZANDREL\\DATA\\OLDTIMER\\0OLDTIMER.ZIP"), key.c_str()).size(), 1u);
+  ASSERT_TRUE(zip.CompressPattern("C:\\ZANDREL\\DATA\\OLDTIMER\\?OLDTING.US9", tsIndividual, 0));
+  EXPECT_EQ(ReadZip(Linux("C:\\ZANDREL\\DATA\\OLDTIMER\\0OLDTIMER.ZIP"), key.c_str()).size(), 3u);
+
+  // Unpacking replaces what is there; option 1 takes the folder as a data location.
+  ASSERT_TRUE(WriteWholeFile("C:\\ZANDREL\\DATA\\OLDTIMER\\4OLDTING.US9", "damaged", 7));
+  CTaxCIDZip byLocation("C:\\ZANDREL\\DATA", CTaxCID("oldtimer"), 1);
+  EXPECT_EQ(byLocation.GetDir(), folder);
+  ASSERT_TRUE(byLocation.Decompress());
+  EXPECT_EQ(ReadLinuxFile(DrivePath("C", "ZANDREL/DATA/OLDTIMER/4OLDTING.US9")).size(),
+            static_cast<std::size_t>(GeneralRecord::kSize));
+}
+
+TEST_F(ArchiveTest, HostileEntryNamesAreNeverExtracted) {
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\H\\AB"));
+  const std::string zipPath = Linux("E:\\H\\AB\\0AB.ZIP");
+  int error = 0;
+  zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const char* name : {"../evil.txt", "sub/inner.txt", "CON", "4AB___NG.US9"}) {
+    static const char kData[] = "payload";
+    zip_source_t* source = zip_source_buffer(archive, kData, sizeof kData - 1, 0);
+    ASSERT_GE(zip_file_add(archive, name, source, 0), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+
+  CTaxCIDZip zip("E:\\H\\AB", CTaxCID("AB"), 0);
+  ASSERT_TRUE(zip.Decompress());
+  EXPECT_TRUE(VEKFile::Exist("E:\\H\\AB\\4AB___NG.US9"));
+  EXPECT_FALSE(VEKFile::Exist("E:\\H\\evil.txt"));
+  EXPECT_FALSE(VEKFile::Exist("E:\\H\\AB\\sub"));
+  EXPECT_FALSE(VEKFile::Exist("E:\\H\\AB\\CON"));
+}
+
+TEST_F(ArchiveTest, EmptyingADepreciationArchiveKeepsTheFile) {
+  const char* packed = "C:\\ZANDREL\\DEPDATA\\SMITHJ\\DSMITHZP.DEP";
+  VEKCompress compress;
+  ASSERT_TRUE(compress.Attach(packed));
+  EXPECT_EQ(compress.GetCount(), 1);
+  ASSERT_TRUE(compress.RemoveAll());
+  EXPECT_EQ(compress.GetCount(), 0);
+  EXPECT_TRUE(VEKFile::Exist(packed));
+  int error = 0;
+  zip_t* archive = zip_open(Linux(packed).c_str(), ZIP_RDONLY, &error);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(zip_get_num_entries(archive, 0), 0);
+  zip_discard(archive);
+  EXPECT_FALSE(compress.Attach("C:\\ZANDREL\\DEPDATA\\SMITHJ\\DSMITHGT.DEP"));  // not a zip file
+}
+
+}  // namespace
+}  // namespace host::test
