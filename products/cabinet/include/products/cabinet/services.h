@@ -1,0 +1,18 @@
+// The cabinet's host services: "SaveCltFilesToStowcase" (a new version of a client) and
+// "CleanupGetCltFromSW" (removes a folder that "extractData" handed out). A version of the
+// firm's documents and settings is stored with StoreDocuments (documents.h).
+#pragma once
+
+#include "host/services.h"
+#include "host/stow/clients.h"
+
+namespace products::cabinet {
+
+// The service bodies (each answers 1 or 0).
+ULONG SaveClientFiles(const SaveCltFilesRec& record);
+ULONG CleanupExtraction(const vek_core_library::Path& folder);
+
+void RegisterServices(CModSvcContainer& services);
+void UnregisterServices(CModSvcContainer& services);
+
+}  // namespace products::cabinet
