@@ -16,9 +16,11 @@ struct Chain {
   std::vector<CDynLinkLibrary*> libraries;
 };
 
+// Never destroyed: a module's detach runs after the static objects of this library are gone
+// when the process exits, and must still find the chain to leave it.
 Chain& TheChain() {
-  static Chain chain;
-  return chain;
+  static Chain* chain = new Chain;
+  return *chain;
 }
 
 // The search order: the application's resources, then every linked module.

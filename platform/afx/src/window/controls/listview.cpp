@@ -262,7 +262,14 @@ class ListViewModel : public ClassModel {
     buffer[0] = '\0';
     if (subItem < 0) return 0;
     Item& item = Row(row);
-    const Cell cell = static_cast<std::size_t>(subItem) < item.cells.size() ? item.cells[static_cast<std::size_t>(subItem)] : Cell();
+    // A sub-item that was never set follows its item: the parent supplies it when the item's own
+    // text is a callback text, as report views do.
+    Cell cell;
+    if (static_cast<std::size_t>(subItem) < item.cells.size()) {
+      cell = item.cells[static_cast<std::size_t>(subItem)];
+    } else if (!item.cells.empty() && item.cells.front().callback) {
+      cell = Cell{std::string(), true};
+    }
     if (!cell.callback) return CopyOut(cell.text, buffer, capacity);
     NMLVDISPINFO info;
     info.hdr.code = LVN_GETDISPINFO;

@@ -1,0 +1,3 @@
+#include "restore/OverwriteAnswer.h"
+
+OverwriteAnswer g_overwriteAnswer = OverwriteAnswer::Cancel;
