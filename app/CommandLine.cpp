@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/FirmCommands.h"
+#include "app/ModuleServiceCommands.h"
 #include "app/ProductCommands.h"
 #include "app/ServicesCommand.h"
 #include "host/profile.h"
@@ -15,6 +16,10 @@ CommandLine::CommandLine()
   commands.push_back(std::make_unique<DemoCommand>());
   commands.push_back(std::make_unique<ClientsCommand>());
   commands.push_back(std::make_unique<ServicesCommand>());
+  commands.push_back(std::make_unique<BackupCommand>());
+  commands.push_back(std::make_unique<FilesCommand>());
+  commands.push_back(std::make_unique<CatalogueCommand>());
+  commands.push_back(std::make_unique<RunServiceCommand>());
   commands.push_back(std::make_unique<DecryptCommand>());
   commands.push_back(std::make_unique<DepreciationCommand>());
   for (auto& command : commands) {

@@ -1,0 +1,50 @@
+// The console backend of an unattended run that the person at the terminal can stop: Ctrl-C, or a
+// key (Enter) on the terminal, presses the status dialog's Abort button at its next look at the
+// messages (between two clients), and the dialog asks its question through the console's message
+// box. Without a terminal to answer it, the question that follows a Ctrl-C is answered Yes: the
+// interrupt was the answer.
+#pragma once
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+
+#include <ui/console.h>
+
+namespace zdhost {
+
+// Catches SIGINT for its lifetime; the signal only sets a flag.
+class InterruptWatch {
+ public:
+  InterruptWatch();
+  ~InterruptWatch();
+  InterruptWatch(const InterruptWatch&) = delete;
+  InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+  // Whether an interrupt arrived since the last call (and forgets it).
+  static bool Take();
+
+ private:
+  struct sigaction m_previous {};
+};
+
+class AbortableConsole : public zd::ui::ConsoleBackend {
+ public:
+  // keyPressed: whether the person pressed a key since it was last asked.
+  AbortableConsole(std::istream& in, std::ostream& out, zd::ui::ConsoleOptions options, std::function<bool()> keyPressed);
+
+  std::vector<zd::ui::Action> WhilePumping(HWND dialog) override;
+  int MessageBox(const zd::ui::MessageBoxRequest& request) override;
+
+ private:
+  std::ostream& m_screen;
+  bool m_interactive = false;
+  std::function<bool()> m_keyPressed;
+  bool m_confirmedByInterrupt = false;  // the abort question that follows is answered Yes
+};
+
+// Whether a line waits on the terminal at standard input (it is read, so that it is not taken for
+// an answer later). Always false when standard input is no terminal.
+bool TerminalKeyPressed();
+
+}  // namespace zdhost

@@ -1,0 +1,289 @@
+// The worker's copy of one client: the destination folder, a copy already there, every listed
+// file (the client archive converted), the inventory folder.
+#include <vector>
+
+#include <afx/file.h>
+#include <afx/msgbox.h>
+#include <win32/errors.h>
+#include <win32/files.h>
+
+#include "engine/ArchCltList.h"
+#include "engine/BckupRstrClt.h"
+#include "host/app.h"
+#include "host/cltkey.h"
+#include "host/cltzip.h"
+#include "host/files.h"
+#include "host/log.h"
+#include "host/qel.h"
+#include "host/tax.h"
+#include "resources/resource.h"
+#include "restore/OverwriteAnswer.h"
+#include "restore/OverwriteDlg.h"
+#include "status/CltBRStatus.h"
+
+namespace {
+
+using vek_core_library::Path;
+
+bool IsDepreciationFile(const CString& name) { return !name.IsEmpty() && (name[0] == 'D' || name[0] == 'd'); }
+
+CString FileNameOf(LPCTSTR path) {
+  CString name;
+  VEKFile::SplitPath(path, nullptr, &name);
+  return name;
+}
+
+// Depreciation files with these extensions are auxiliary: they do not make a client's
+// depreciation data present.
+bool IsAuxiliaryExtension(const CString& extension) {
+  for (const char* aux : CBuildCltFileList::kDepAuxExtensions)
+    if (extension == aux) return true;
+  return false;
+}
+
+// A symbolic link (the platform marks one as a reparse point, dangling or not).
+bool IsLink(const CString& path) {
+  CString entry = path;
+  TermPath(entry, 0);
+  const DWORD attributes = GetFileAttributesA(entry);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+}  // namespace
+
+void CBckupRstrClt::ShowFiles(LPCTSTR source, LPCTSTR destination) { m_pStatus->ShowFileNames(source, destination); }
+
+void CBckupRstrClt::ReportFileFailure(DWORD error) {
+  LPSTR text = nullptr;
+  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text), 0, nullptr);
+  AfxMessageBox(text != nullptr ? text : "", MB_OK);
+  m_nResult = StatusCode::Failed;
+  m_pStatus->m_animate.Stop();
+  LocalFree(text);
+}
+
+bool CBckupRstrClt::DestinationIsSafe() {
+  std::vector<CString> folders = {m_strDstPath};
+  if (!IsBackup() && !GetDepDir().IsEmpty()) folders.push_back(GetDepDir());
+  for (const CString& folder : folders) {
+    if (!IsLink(folder)) continue;
+    vek_core_library::dbg::log(kLogChannel) << "CopyClt() - " << folder << " is a link; nothing is written through it";
+    ReportFileFailure(ERROR_CANT_RESOLVE_FILENAME);
+    return false;
+  }
+  return true;
+}
+
+bool CBckupRstrClt::CopyClt() {
+  // The destination folder, level by level, whatever its length.
+  if (m_strDstDir.GetLength() > 3 && !VEKFile::IsDir(m_strDstDir)) {
+    for (int i = 3; i < m_strDstDir.GetLength(); ++i) {
+      if (m_strDstDir[i] != '\\') continue;
+      const CString level = m_strDstDir.Left(i);
+      if (!VEKFile::IsDir(level)) VEKFile::Mkdir(level);
+    }
+    if (!VEKFile::IsDir(m_strDstDir)) VEKFile::Mkdir(m_strDstDir);
+  }
+  if (!DestinationIsSafe()) return false;
+  if (!CreateDstDir()) {
+    m_nResult = StatusCode::Failed;
+    return false;
+  }
+
+  const CTaxCID id = GetCID();
+  const bool exists = ClientExistsAtDestination();
+  if (exists) {
+    if (m_nFileCnt == 0) {
+      m_nResult = StatusCode::SourceMissing;
+      return false;
+    }
+    if (g_overwriteAnswer != OverwriteAnswer::YesToAll && !ConfirmOverwrite()) {
+      m_nResult = g_overwriteAnswer == OverwriteAnswer::No ? StatusCode::AlreadyExists : StatusCode::Aborted;
+      return false;
+    }
+    vek_core_library::dbg::log(kLogChannel) << "Overwriting client: " << id.GetString();
+    if (!IsBackup() && m_pStatus->m_openCltID == id) {
+      CloseHostClient();
+      if (!wtxGetApp()->LockClient(id.GetData(), nullptr)) {
+        m_nResult = StatusCode::Failed;
+        return false;
+      }
+      m_bLocked = true;
+    }
+    RemoveDstCltFiles();
+  }
+  if (m_nFileCnt == 0) {
+    m_nResult = StatusCode::SourceMissing;
+    return false;
+  }
+  if (IsBackup()) {
+    m_pStatus->AddClientEvent();
+    if (m_bCheckOut) m_pStatus->SetCheckOutState(1);
+  }
+  const bool protectDep = !IsBackup() && !exists && wtxGetApp()->IsFullDepSystem() && ProtectsDepreciation();
+  const CString archiveName = ArchiveFileName();
+  for (int i = 0; i < m_nFileCnt && i < m_strFNms.GetSize(); ++i) CopyListedFile(m_strFNms[i], archiveName, protectDep);
+  return CopyInventory();
+}
+
+bool CBckupRstrClt::ClientExistsAtDestination() {
+  if (IsBackup()) return m_pStatus->m_pArchList != nullptr && m_pStatus->m_pArchList->FindClt(GetCID());
+  return CTax::inst().CltList()->IsClt(GetCID()) != FALSE;
+}
+
+bool CBckupRstrClt::ConfirmOverwrite() {
+  m_pStatus->m_animate.Stop();
+  COverwriteDlg prompt(IDD_OVERWRITE_CLIENT_DATA, m_pStatus);
+  prompt.m_cid = GetCID();
+  g_overwriteAnswer = OverwriteAnswer::Cancel;
+  prompt.DoModal();
+  m_pStatus->m_animate.Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1));
+  m_pStatus->UpdateWindow();
+  return g_overwriteAnswer == OverwriteAnswer::Yes || g_overwriteAnswer == OverwriteAnswer::YesToAll;
+}
+
+// Depreciation data the data location already holds for a client new to it stays untouched.
+bool CBckupRstrClt::ProtectsDepreciation() {
+  const CTaxCID id = GetCID();
+  for (int i = m_nFileCnt - 1; i >= 0; --i) {
+    if (i >= m_strFNms.GetSize()) continue;
+    const CString source = m_strFNms[i];
+    const CString name = FileNameOf(source);
+    if (!IsDepreciationFile(name)) continue;
+    const CString folder = GetDstDirFor(source);
+    if (!VEKFile::IsDir(folder)) return false;
+    if (!IsAuxiliaryExtension(Path(name).extension()) && VEKFile::Exist(BuildDstFNm(folder, source, id, 0))) return true;
+  }
+  return false;
+}
+
+CString CBckupRstrClt::ArchiveFileName() {
+  CTaxCltKey key;
+  if (key.bAttach(GetCID(), false)) return CTaxCltZip::GetZipName(key);
+  // A client the data location does not hold yet: its archive is the one in the copy's folder.
+  return CTaxCIDZip(m_strSrcPath, GetCID(), 0).GetZipName();
+}
+
+void CBckupRstrClt::CopyListedFile(const CString& source, const CString& archiveName, bool bProtectDep) {
+  const CString name = FileNameOf(source);
+  if (bProtectDep && IsDepreciationFile(name)) return;
+  const CString destination = BuildDstFNm(GetDstDirFor(source), source, GetCID(), 0);
+  const bool archive = !archiveName.IsEmpty() && name.CompareNoCase(archiveName) == 0;
+  if (archive && IsBackup() && !m_bKeepEncrypted)
+    ConvertArchive(source, destination, false);
+  else if (archive && !IsBackup() && CTaxCltZip::IsUnencryptedZipFile(source))
+    ConvertArchive(source, destination, true);
+  else
+    CopyOneFile(source, destination);
+}
+
+bool CBckupRstrClt::ConvertArchive(LPCTSTR source, LPCTSTR destination, bool bAddEncryption) {
+  ShowFiles(source, destination);
+  const BOOL converted = bAddEncryption ? CTaxCltZip::DeRecompressAddingEncryption(source, destination)
+                                        : CTaxCltZip::DeRecompressRemovingEncryption(source, destination);
+  if (!converted) {
+    ReportFileFailure(GetLastError());
+    return false;
+  }
+  ClearReadOnly(destination);
+  return true;
+}
+
+CString CBckupRstrClt::GetDstDirFor(LPCTSTR source) {
+  if (IsBackup() || !IsDepreciationFile(FileNameOf(source)) || GetDepDir().IsEmpty()) return m_strDstPath;
+  if (!VEKFile::IsDir(GetDepDir())) VEKFile::MkdirAll(GetDepDir());
+  return GetDepDir();
+}
+
+bool CBckupRstrClt::CopyOneFile(LPCTSTR source, LPCTSTR destination) {
+  ShowFiles(source, destination);
+  if (!CopyFileA(source, destination, FALSE)) {
+    ReportFileFailure(GetLastError());
+    return false;
+  }
+  ClearReadOnly(destination);
+  return true;
+}
+
+void CBckupRstrClt::ClearReadOnly(LPCTSTR path) {
+  CFileStatus status;
+  if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::readOnly) == 0) return;
+  status.m_attribute = static_cast<BYTE>(status.m_attribute & ~CFile::readOnly);
+  // Only the attribute is written back; the copy keeps its own times exactly.
+  status.m_mtime = CTime();
+  status.m_atime = CTime();
+  try {
+    CFile::SetStatus(path, status);
+  } catch (const CFileException&) {
+  }
+}
+
+bool CBckupRstrClt::CopyInventory() {
+  if (m_invFiles.empty()) return true;
+  const CString folder = ClientFolder();
+  const CString sourceBase = IsBackup() ? GetDepDir() : GetSrcBaseDir() + folder;
+  const CString destinationBase = IsBackup() ? m_pJob->m_strDstPath + folder : GetDepDir();
+  if (sourceBase.IsEmpty() || destinationBase.IsEmpty()) return true;
+  const Path source = Path(sourceBase) + kInventoryFolder;
+  if (!VEKFile::Exist(source.c_str())) return true;
+  const Path destination = Path(destinationBase) + kInventoryFolder;
+  auto refuseLink = [this](const Path& path) {
+    if (!IsLink(path.str())) return false;
+    vek_core_library::dbg::log(kLogChannel) << "CopyClt() - " << path.str() << " is a link; nothing is written through it";
+    ReportFileFailure(ERROR_CANT_RESOLVE_FILENAME);
+    return true;
+  };
+  if (refuseLink(destination)) return false;
+  VEKFile::MkdirAll(destination.c_str());
+  for (VEKFile::iterator sub = VEKFile::beginDirs((source + "*").c_str()); sub != VEKFile::endDirs(); ++sub) {
+    const Path target = destination + *sub;
+    if (refuseLink(target)) return false;
+    if (!VEKFile::IsDir(target.c_str())) VEKFile::Mkdir(target.c_str());
+    for (VEKFile::iterator file = VEKFile::beginFiles((Path(sub.path()) + "*").c_str()); file != VEKFile::endFiles();
+         ++file)
+      if (!CopyOneFile(file.path(), (target + *file).c_str())) return false;
+  }
+  return true;
+}
+
+void CBckupRstrClt::RemoveMatchingFiles(LPCTSTR pattern) {
+  std::vector<CString> paths;
+  for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) paths.push_back(it.path());
+  for (const CString& path : paths)
+    if (VEKFile::Exist(path)) VEKFile::Remove(path);
+}
+
+void CBckupRstrClt::RemoveDstCltFiles() {
+  const CTaxCID id = GetCID();
+  RemoveMatchingFiles(StdFNmHlp(m_strDstPath, id, kAllStates, kAllStates));
+  CString folder = m_strDstPath;
+  TermPath(folder, 1);
+  const CString exportName = qel::CQELExportFileName(id, 'C', VEKDataType::CVekDate()).getFileName();
+  if (!exportName.IsEmpty() && VEKFile::Exist(folder + exportName)) {
+    RemoveMatchingFiles(folder + exportName);
+    if (VEKFile::Exist(folder + exportName + ".TXT")) RemoveMatchingFiles(folder + exportName + ".TXT");
+  }
+  const CString target = IsBackup() ? m_pJob->m_strDstPath + ClientFolder() : GetDepDir();
+  if (target.IsEmpty()) return;
+  RemoveMatchingFiles(StdFNmHlp(target, id, kAllStates, kAllStates));
+  RemoveInventory(target);
+}
+
+void CBckupRstrClt::RemoveInventory(const CString& target) {
+  const Path inventory = Path(target) + kInventoryFolder;
+  if (!VEKFile::Exist(inventory.c_str())) return;
+  // A link goes itself; what it leads to is never touched.
+  if (IsLink(inventory.str())) {
+    VEKFile::Remove(inventory.c_str());
+    return;
+  }
+  std::vector<CString> subfolders;
+  for (VEKFile::iterator sub = VEKFile::beginDirs((inventory + "*").c_str()); sub != VEKFile::endDirs(); ++sub)
+    subfolders.push_back(sub.path());
+  for (const CString& sub : subfolders) {
+    RemoveMatchingFiles((Path(sub) + "*").c_str());
+    VEKFile::Rmdir(sub);
+  }
+  VEKFile::Rmdir(inventory.c_str());
+}

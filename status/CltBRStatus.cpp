@@ -1,0 +1,408 @@
+#include "status/CltBRStatus.h"
+
+#include <algorithm>
+
+#include <afx/ddx.h>
+#include <afx/msgbox.h>
+#include <afx/msgmap.h>
+#include <afx/resources.h>
+#include <afx/thread.h>
+#include <win32/errors.h>
+#include <win32/wintime.h>
+
+#include "engine/ArchCltList.h"
+#include "engine/BckupRstrClt.h"
+#include "host/app.h"
+#include "host/cltkey.h"
+#include "host/dep.h"
+#include "host/log.h"
+#include "host/profile.h"
+#include "host/tax.h"
+#include "host/vekole.h"
+#include "resources/resource.h"
+#include "restore/OverwriteAnswer.h"
+#include "restore/OverwriteDlg.h"
+#include "status/PrivateMessages.h"
+#include "status/StatusCode.h"
+
+IMPLEMENT_DYNAMIC(CCltBRStatus, CVekDialog)
+
+namespace {
+
+constexpr const char* kLogChannel = "::import";
+constexpr const char* kClip = "filecopy.avi";
+constexpr const char* kDoneText = "&Done";
+constexpr const char* kCheckedOutReason = "checked out";
+constexpr int kPostRetries = 100;  // after the first attempt
+constexpr TaxSys kConsolidatedSystem = tsCorporation;  // system value 2
+constexpr DWORD kBackedUpFlag = kCltBackedUp;          // flag bit 1
+
+__time64_t Now() { return _time64(nullptr); }
+
+bool OrderedLast(const CCltRef& client) {
+  return client.GetSys() == kConsolidatedSystem && client.GetBMVal(kCltGroupMember);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CCltBRStatus, CVekDialog)
+  ON_NOTIFY(LVN_COLUMNCLICK, IDC_STATUS_LIST, OnColumnClick)
+  ON_NOTIFY(LVN_GETDISPINFO, IDC_STATUS_LIST, OnGetDispInfo)
+  ON_MESSAGE(WM_DO_BACKUP_RESTORE_PROCESS, OnDoBackupRestoreProcess)
+  ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CCltBRStatus::CCltBRStatus(const std::deque<CCltRef>& clients, const CString& srcPath, const CString& dstPath,
+                           CArchCltList* pArchList, bool bBackup, BRMode mode, bool bOpenRestoredClt, CEventID event,
+                           bool bCabinet, bool bCheckOut, bool bEncrypt)
+    : CVekDialog(IDD_BACKUP_STATUS, nullptr, 0),
+      m_clients(clients),
+      m_pArchList(pArchList),
+      m_bOpenRestoredClt(bOpenRestoredClt),
+      m_bCheckOut(bCheckOut),
+      m_bEncrypt(bEncrypt),
+      m_event(event) {
+  m_job.m_strSrcPath = srcPath;
+  m_job.m_strDstPath = dstPath;
+  m_job.m_bBackup = bBackup;
+  m_job.m_bCabinet = bCabinet;
+  m_job.m_mode = mode;
+  std::stable_partition(m_clients.begin(), m_clients.end(), [](const CCltRef& client) { return !OrderedLast(client); });
+}
+
+void CCltBRStatus::DoDataExchange(CDataExchange* pDX) {
+  CVekDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_ANIMATION, m_animate);
+  DDX_Control(pDX, IDC_PROGRESS, m_progress);
+  DDX_Text(pDX, IDC_CLIENT_OF, m_strClientOf);
+}
+
+BOOL CCltBRStatus::OnInitDialog() {
+  CVekDialog::OnInitDialog();
+  m_statusList.SetUpColumns(this, m_clients);
+  const CUsrMisc* settings = CTax::inst().UsrMisc();
+  m_job.m_strDepPath = settings != nullptr ? settings->GetPath(host::kPathSecondData) : CString();
+  if (!m_bAnswerPreset) {
+    g_overwriteAnswer = OverwriteAnswer::Cancel;
+    m_bAnswerPreset = true;
+  }
+
+  m_animate.ShowWindow(SW_SHOW);
+  const CString clip = wtxGetApp()->GetAppFolder() + kClip;
+  m_animate.SendMessage(ACM_OPEN, reinterpret_cast<WPARAM>(AfxFindResourceHandle(kClip, "AVI")),
+                        reinterpret_cast<LPARAM>(clip.GetString()));
+  if (!m_job.m_bBackup) SetWindowText("Restore Status");
+
+  // The run starts once the dialog is on screen.
+  for (int attempt = 0; attempt <= kPostRetries; ++attempt) {
+    if (PostMessage(WM_DO_BACKUP_RESTORE_PROCESS, 0, 0)) return TRUE;
+    CString failure;
+    failure.Format("PostMessage failed: error code %ld", static_cast<long>(GetLastError()));
+    vek_core_library::dbg::log(kLogChannel) << "Posted message WM_DO_BACKUP_RESTORE_PROCESS, result: " << failure;
+  }
+  vek_core_library::dbg::log(kLogChannel) << "Backup/Restore process failed to initiate.";
+  EndDialog(IDCANCEL);
+  return TRUE;
+}
+
+void CCltBRStatus::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
+  m_statusList.SortByColumn(reinterpret_cast<NMLISTVIEW*>(pNMHDR));
+  *pResult = 0;
+}
+
+void CCltBRStatus::OnGetDispInfo(NMHDR* pNMHDR, LRESULT* pResult) {
+  m_statusList.GetDispInfo(reinterpret_cast<NMLVDISPINFO*>(pNMHDR));
+  *pResult = 0;
+}
+
+void CCltBRStatus::PlayAnimation() { m_animate.Play(0, static_cast<UINT>(-1), static_cast<UINT>(-1)); }
+
+void CCltBRStatus::ShowClientHeader() {
+  SetDlgItemText(IDC_CLIENT_HEADER, CString("Client:  ") + m_curClient.GetCltID().GetData() + "     " +
+                                        m_curClient.GetName());
+}
+
+void CCltBRStatus::ShowClientOf() {
+  m_strClientOf.Format("Client %d of %d", m_nIndex + 1, m_nTotal);
+  SetDlgItemText(IDC_CLIENT_OF, m_strClientOf);
+  UpdateWindow();
+}
+
+void CCltBRStatus::ShowFileNames(LPCTSTR source, LPCTSTR destination) {
+  SetDlgItemText(IDC_SOURCE_FILE, source);
+  SetDlgItemText(IDC_DESTINATION_FILE, destination);
+  UpdateWindow();
+}
+
+LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
+  m_nTotal = static_cast<int>(m_clients.size());
+  m_progress.SendMessage(PBM_SETRANGE, 0, MAKELPARAM(0, m_nTotal));
+  ITaxApp* app = wtxGetApp();
+  if (app->GetOpenClientID(nullptr)) app->GetOpenClientID(&m_openCltID);
+  VEKOleObject cabinet;
+  cabinet.create("Application", VEKOle::Cabinet, -1);
+  bool bSkipCheck = false;
+  m_animate.ShowWindow(SW_SHOW);
+  PlayAnimation();
+
+  for (m_nIndex = 0; m_nIndex < m_nTotal; ++m_nIndex) {
+    m_savedStatusEvent = CEventData();
+    if (m_nContinue == 0) break;
+    m_curClient = m_clients[static_cast<std::size_t>(m_nIndex)];
+    if (m_job.m_mode == MODE_XML_EXPORT) {
+      ExportClientXml();
+      continue;
+    }
+    ShowClientHeader();
+    ShowClientOf();
+    m_job.m_cid = m_curClient.GetCltID();
+    m_job.m_fye = m_curClient.GetFYE();
+
+    CBckupRstrClt worker(this, m_bOpenRestoredClt, m_bCheckOut, m_bEncrypt);
+    if (m_nContinue != 0) worker.m_nResult = StatusCode::Done;
+    if (CheckDrawerIn(worker, cabinet, bSkipCheck) && m_nContinue != 0) {
+      int state = 0;
+      if (m_job.m_bBackup)
+        MarkBackedUp();
+      else
+        state = CheckClientState(m_curClient.GetCltID());
+      m_nLastProcessResult = worker.Process() ? 1 : 0;
+      if (m_nLastProcessResult != 0) {
+        if (!m_job.m_bBackup && m_job.m_bCabinet) FindRestoredRecord();
+        if (!m_job.m_bBackup) {
+          if (state != 0) RestoreCheckState(state);
+          AddClientEvent();
+        }
+        UpdateClientLists();
+        if (m_job.m_bBackup && m_bCheckOut) SetCheckOutState(2);
+      }
+    }
+
+    const StatusCode code = worker.m_nResult;
+    m_statusList.AddStatusRow(m_nIndex, code);
+    m_progress.SetPos(m_nIndex + 1);
+    if (EndsRun(code)) break;
+    UpdateWindow();
+    PumpMessages();
+  }
+  FinishRun();
+  return 0;
+}
+
+void CCltBRStatus::ExportClientXml() {
+  const std::string written = exportEncryptedClientDataXML();
+  AddClientEvent();
+  ShowClientHeader();
+  ShowClientOf();
+  ShowFileNames(m_job.m_strSrcPath, written.c_str());
+}
+
+bool CCltBRStatus::CheckDrawerIn(CBckupRstrClt& worker, VEKOleObject& cabinet, bool& bSkipCheck) {
+  if (!m_job.m_bBackup || !m_job.m_bCabinet || bSkipCheck || cabinet.isNil()) return true;
+  cabinet.call("setMiscOption", OParamList{OParam("use_data_path"), OParam(m_job.m_strDstPath)});
+  if (cabinet.call("isClientCheckedOut", OParamList(OParam(m_curClient.GetCltID().GetString()))).intRep() == 0)
+    return true;
+  COverwriteDlg prompt(IDD_CHECK_DRAWER_IN, this);
+  prompt.m_cid = m_curClient.GetCltID();
+  g_overwriteAnswer = OverwriteAnswer::Cancel;
+  prompt.DoModal();
+  switch (g_overwriteAnswer) {
+    case OverwriteAnswer::YesToAll:
+      bSkipCheck = true;
+      return true;
+    case OverwriteAnswer::No:
+      worker.m_nResult = StatusCode::DrawerCheckedOut;
+      return false;
+    case OverwriteAnswer::Cancel:
+      m_nContinue = 0;
+      worker.m_nResult = StatusCode::Aborted;
+      return false;
+    case OverwriteAnswer::Yes:
+      return true;
+  }
+  return true;
+}
+
+void CCltBRStatus::MarkBackedUp() {
+  const bool bBackupMode = m_job.m_mode == MODE_BACKUP;
+  CTaxClt* open = wtxGetApp()->GetOpenClient();
+  if (open != nullptr && open->GetCltID() == m_curClient.GetCltID()) {
+    if (bBackupMode) {
+      open->SetDate(kDateTimeBackup, Now());
+      open->SetBMVal(kBackedUpFlag, TRUE);
+    }
+    open->PRPF_CheckForNewCodes();
+    return;
+  }
+  CTaxClt client;
+  if (!client.bAttach(m_curClient)) return;
+  if (bBackupMode) {
+    client.SetDate(kDateTimeBackup, Now());
+    client.SetBMVal(kBackedUpFlag, TRUE);
+  }
+  client.Detach(0);
+}
+
+void CCltBRStatus::FindRestoredRecord() {
+  const CTaxCID id = m_curClient.GetCltID();
+  CTaxCltKey key;
+  BOOL found = m_curClient.GetSys() != tsNone && key.bAttach(id, m_curClient.GetSys());
+  for (int i = 0; !found && i < kTaxSysCount; ++i) {
+    if (mptsTaxSys[i] == tsIndividualLegacy) continue;
+    found = key.bAttach(id, mptsTaxSys[i]);
+  }
+  if (found) m_curClient = key;
+  CTaxClt client;
+  if (client.bAttach(m_curClient)) m_curClient = client;
+}
+
+void CCltBRStatus::AddClientEvent() {
+  CTaxCltKey key;
+  if (!key.bAttach(m_curClient)) return;
+  const __time64_t now = Now();
+  CEventData event(m_event, now);
+  if (!m_job.m_bBackup) {
+    if (m_job.m_bCabinet) event.addWhat(CEventData(CEventIDList::SWBRestored, now));
+    if (m_job.m_mode == MODE_RESTORE)
+      event.addWhat(CString("From ") + m_job.m_strSrcPath);
+    else if (m_job.m_mode == MODE_RECEIVE_FROM)
+      event.addWhat(CString("From ZPK file created via Send To"));
+  } else if (m_job.m_mode == MODE_BACKUP || m_job.m_mode == MODE_XML_EXPORT) {
+    event.addWhat(CString("To ") + m_job.m_strDstPath);
+  }
+  key.AddEvent(event);
+}
+
+int CCltBRStatus::CheckClientState(const CTaxCID& id) {
+  ITaxApp* app = wtxGetApp();
+  CString owner;
+  CString reason;
+  if (app->QueryClientLock(id.GetData(), &owner, &reason) && owner == app->GetUserName() && !reason.IsEmpty())
+    return 1;
+  CCltRef listed;
+  const CEventID status = CTax::inst().CltList()->GetClt(id, &listed) ? listed.GetCurrentStatusID() : CEventID();
+  if (status == CEventIDList::CltCheckOutCancel || status == CEventIDList::CltCheckIn) {
+    m_savedStatusEvent = listed.GetCurrentStatusEvent();
+    return 3;
+  }
+  return status == CEventIDList::CltCheckOut ? 1 : 0;
+}
+
+void CCltBRStatus::RestoreCheckState(int state) {
+  CTaxCltKey key;
+  if (!key.bAttach(m_curClient)) return;
+  const CTaxCID id = m_curClient.GetCltID();
+  if (state == 1) {
+    key.checkIn(0);
+  } else if (state == 3 && !m_savedStatusEvent.IsEmpty()) {
+    key.AddEvent(m_savedStatusEvent);
+    key.SetCurrentStatusEvent(m_savedStatusEvent);
+    wtxGetApp()->UnlockClient(id.GetData());
+  }
+  IDepApp* dep = wdpGetApp();
+  CString owner;
+  CString reason;
+  if (dep != nullptr && dep->QueryClientLock(id.GetData(), &owner, &reason) && !reason.IsEmpty())
+    dep->UnlockClient(id.GetData());
+}
+
+void CCltBRStatus::SetCheckOutState(int n) {
+  CTaxCltKey key;
+  if (!key.bAttach(m_curClient)) return;
+  if (n == 1) {
+    const CEventData event(CEventIDList::CltCheckOut, Now());
+    key.AddEvent(event);
+    key.SetCurrentStatusEvent(event);
+    return;
+  }
+  key.checkOut(n == 2 ? 1 : 0);
+  IDepApp* dep = wdpGetApp();
+  if (dep == nullptr) return;
+  const CTaxCID id = m_curClient.GetCltID();
+  CString owner;
+  const bool heldByAnother = dep->GetLockOwner(id.GetData(), &owner) && owner != wtxGetApp()->GetUserName();
+  if (!heldByAnother) dep->LockClient(id.GetData(), kCheckedOutReason);
+}
+
+void CCltBRStatus::UpdateClientLists() {
+  CCltList* list = CTax::inst().CltList();
+  if (m_job.m_bBackup) {
+    if (m_job.m_bCabinet) return;
+    CTaxClt client;
+    if (!client.bAttach(m_curClient)) {
+      if (m_pArchList != nullptr) m_pArchList->AddClt(m_curClient);
+      return;
+    }
+    client.SetDate(kDateTimeBackup, Now());
+    client.SetBMVal(kBackedUpFlag, TRUE);
+    if (m_pArchList != nullptr) m_pArchList->AddClt(m_curClient);
+    m_curClient = client;
+    list->SetClt(m_curClient);
+    return;
+  }
+  CTaxCltKey key;
+  if (key.bAttach(m_curClient)) m_curClient = key;
+  list->SetClt(m_curClient);
+  if (!wtxGetApp()->IsFullDepSystem()) return;
+  CDepClt dep;
+  if (dep.bAttach(CDepCID(m_curClient.GetCltID()), m_curClient.GetFYE(), nullptr, 0)) CDep::DCltList().SetClt(dep);
+}
+
+void CCltBRStatus::PumpMessages() {
+  // The host's application object pumps when there is one; a module run without one pumps the
+  // thread's queue the same way.
+  static CWinThread s_plainThread;
+  CWinThread* thread = AfxGetThread() != nullptr ? AfxGetThread() : &s_plainThread;
+  MSG msg;
+  while (PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!thread->PumpMessage()) {
+      PostQuitMessage(0);
+      return;
+    }
+  }
+  for (LONG idle = 0; thread->OnIdle(idle); ++idle) {
+  }
+}
+
+void CCltBRStatus::FinishRun() {
+  m_animate.SendMessage(ACM_OPEN, 0, 0);
+  m_animate.ShowWindow(SW_HIDE);
+  if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr)
+    m_pArchList->Flush();
+  SetDlgItemText(IDCANCEL, kDoneText);
+  if (m_bAutoClose) PostMessage(WM_COMMAND, IDCANCEL, 0);
+}
+
+void CCltBRStatus::OnCancel() {
+  CString button;
+  GetDlgItemText(IDCANCEL, button);
+  if (button != kDoneText) {
+    m_animate.Stop();
+    const CString word = m_job.m_mode == MODE_RESTORE ? "restore" : "backup";
+    if (AfxMessageBox("Are you sure you want to ABORT the " + word + " process?", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+      m_nContinue = 0;
+      SetDlgItemText(IDCANCEL, kDoneText);
+      UpdateWindow();
+      m_nEndResult = IDCANCEL;
+    } else {
+      m_nContinue = 1;
+    }
+    PlayAnimation();
+    return;
+  }
+  CVekDialog::OnCancel();
+  m_nContinue = 0;
+  OpenRestoredClient();
+  EndDialog(m_nEndResult != 0 ? m_nEndResult : IDOK);
+}
+
+void CCltBRStatus::OpenRestoredClient() {
+  if (m_job.m_bBackup || !m_bOpenRestoredClt || m_nTotal != 1 || m_nLastProcessResult == 0 ||
+      m_curClient.GetBMVal(kCltNoAutoOpen))
+    return;
+  OpenClientSvcRec record;
+  record.m_cid = m_curClient.GetCltID();
+  record.m_sys = m_curClient.GetSys();
+  record.m_dwReserved = 0;
+  wtxGetApp()->Mods()->InvokeService("OpenClient", &record, nullptr);
+}
