@@ -46,6 +46,23 @@ std::deque<BackupNoDlgClt> ChosenClients(const std::vector<std::string>& names) 
   return clients;
 }
 
+// The clients whose row in the status dialog's result list reads anything but "Done": the
+// service's failure count covers an abort and a refused prompt only, and a person reading the
+// exit code must learn of every client that was not backed up.
+int ClientsNotDone(const zd::ui::ConsoleBackend& console) {
+  constexpr UINT kStatusDialog = 5444;
+  constexpr int kResultList = 9146;
+  constexpr std::size_t kStatusColumn = 2;
+  CString done;
+  done.LoadString(2521);  // the text of a completed client, from the module's string table
+  int notDone = 0;
+  for (const zd::ui::ConsoleBackend::PrintedRow& row : console.PrintedRows()) {
+    if (row.dialogTemplate != kStatusDialog || row.listId != kResultList || row.cells.size() <= kStatusColumn) continue;
+    if (row.cells[kStatusColumn] != done.str()) ++notDone;
+  }
+  return notDone;
+}
+
 void PrintTranscript(const zd::ui::ScriptedBackend& backend, std::ostream& out) {
   for (const std::string& line : backend.Transcript()) out << line << '\n';
 }
@@ -80,6 +97,7 @@ int BackupCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
     input.destination = DosLocation(m_location);
     input.clients = ChosenClients(m_clients);
     DWORD failures = 0;
+    int notDone = 0;
     ULONG answer = 0;
     if (!m_script.empty()) {
       zd::ui::ScriptedBackend backend;
@@ -94,10 +112,16 @@ int BackupCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
       zd::ui::ScopedBackend scoped(backend);
       InterruptWatch interrupts;
       answer = session.Invoke("RunBackupClientsNoDialog", &input, &failures);
+      notDone = ClientsNotDone(backend);
     }
     if (answer != kServiceRan) throw SessionError("the unattended backup answered " + std::to_string(answer));
     if (failures != 0) {
       err << "zdhost backup: the backup to " << input.destination << " did not finish\n";
+      return 1;
+    }
+    if (notDone != 0) {
+      err << "zdhost backup: " << notDone << (notDone == 1 ? " client was" : " clients were") << " not backed up to "
+          << input.destination << "\n";
       return 1;
     }
     return 0;

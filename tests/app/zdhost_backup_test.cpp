@@ -120,6 +120,20 @@ TEST_F(ZdhostBackup, EveryClientGoesToALinuxFolderWhoseCatalogueThenListsThem) {
   EXPECT_EQ(Tree(location), stored);  // the catalogue is only read
 }
 
+TEST_F(ZdhostBackup, AClientThatWasNotBackedUpFailsTheRunWhileTheOthersAreCopied) {
+  // A client open in the depreciation application is refused with its own code; the run goes on.
+  ASSERT_EQ(Zdhost({"depreciation", "open", "SMITHJ"}).exitCode, 0);
+  const fs::path location = m_folder / "backups" / "firm";
+  const Outcome backup = Zdhost({"backup", "--to", location.string(), "SMITHJ", "ACME01"});
+  EXPECT_EQ(backup.exitCode, 1);
+  EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Not Completed, depreciation data in use by another application\n"))
+      << backup.out;
+  EXPECT_TRUE(Contains(backup.out, "  ACME01 | Acme Manufacturing Inc | Done\n")) << backup.out;
+  EXPECT_TRUE(Contains(backup.err, "zdhost backup: 1 client was not backed up to ")) << backup.err;
+  EXPECT_TRUE(fs::exists(location / "ACME01"));
+  EXPECT_FALSE(fs::exists(location / "SMITHJ"));
+}
+
 TEST_F(ZdhostBackup, ClientsTheDataLocationDoesNotHoldAreRefusedBeforeAnythingRuns) {
   struct Case {
     std::string id;

@@ -42,6 +42,16 @@ TEST_F(ConsoleRun, ARunBecomesLinesAndAProgressBarAndItsDoneButtonIsPressed) {
             "== Run Status closed (OK) ==\n");
 }
 
+TEST_F(ConsoleRun, AStaticWithoutPrefixProcessingShowsItsAmpersands) {
+  ConsoleBackend console(in, out);
+  zd::ui::ScopedBackend scoped(console);
+  CRunDialog dialog({"Baker & Sons"});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  // The header static has SS_NOPREFIX; the button's "&Abort"/"&Done" loses its mnemonic mark.
+  EXPECT_NE(out.str().find("Item:  1     Baker & Sons\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("  [Done]\n"), std::string::npos) << out.str();
+}
+
 TEST_F(ConsoleRun, WithoutATerminalAMessageBoxIsAnsweredByThePolicyItPrints) {
   struct Case {
     UINT flags;

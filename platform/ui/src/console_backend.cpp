@@ -7,6 +7,7 @@
 #include <afx/commctrl.h>
 #include <afx/inspect.h>
 #include <afx/msgbox.h>
+#include <afx/wnd.h>
 #include <ui/console.h>
 
 namespace zd::ui {
@@ -15,9 +16,25 @@ namespace {
 
 constexpr int kAttempts = 3;
 
-std::string Plain(std::string text) {
-  std::erase(text, '&');
-  return text;
+// A control's text as it reads on screen: "&" marks the next character as the mnemonic and
+// "&&" stands for one "&".
+std::string Plain(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      out.push_back(text[i]);
+    } else if (i + 1 < text.size() && text[i + 1] == '&') {
+      out.push_back('&');
+      ++i;
+    }
+  }
+  return out;
+}
+
+// A static with SS_NOPREFIX shows its text as it is.
+std::string Shown(const ControlInfo& control) {
+  const bool noPrefix = control.windowClass == WC_STATIC && (control.style & SS_NOPREFIX) != 0;
+  return noPrefix ? control.text : Plain(control.text);
 }
 
 std::string Lower(std::string text) {
@@ -72,7 +89,7 @@ void ConsoleBackend::WindowChanged(HWND window, UINT message) {
   }
   if (message == WM_SETTEXT && m_captions.count(window) != 0 && !control.text.empty()) {
     FlushRows();
-    m_out << Plain(control.text) << "\n";
+    m_out << Shown(control) << "\n";
     m_out.flush();
     return;
   }
@@ -98,12 +115,18 @@ void ConsoleBackend::PrintRows(HWND list) {
     m_out << header << "\n";
     state.headerPrinted = true;
   }
+  const ControlInfo listInfo = Inspect(list);
+  const UINT dialogTemplate = InspectDialog(::GetParent(list)).templateId;
   for (; state.printed < rows; ++state.printed) {
+    PrintedRow row{dialogTemplate, listInfo.id, {}};
     std::string line;
     const std::size_t count = std::max<std::size_t>(columns.size(), 1);
-    for (std::size_t column = 0; column < count; ++column)
-      line += (column == 0 ? "  " : " | ") + ListCellText(list, state.printed, static_cast<int>(column));
+    for (std::size_t column = 0; column < count; ++column) {
+      row.cells.push_back(ListCellText(list, state.printed, static_cast<int>(column)));
+      line += (column == 0 ? "  " : " | ") + row.cells.back();
+    }
     m_out << line << "\n";
+    m_printedRows.push_back(std::move(row));
   }
   m_inside = false;
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <afx/backend.h>
 
@@ -46,6 +47,15 @@ class ConsoleBackend : public Backend {
   std::vector<Action> WhilePumping(HWND dialog) override;
   int MessageBox(const MessageBoxRequest& request) override;
 
+  // Every list row printed so far, with the dialog and list it belongs to, so that whoever runs
+  // the console can tell what the person was shown (for example, each client's outcome).
+  struct PrintedRow {
+    UINT dialogTemplate = 0;
+    int listId = 0;
+    std::vector<std::string> cells;
+  };
+  const std::vector<PrintedRow>& PrintedRows() const { return m_printedRows; }
+
  private:
   struct ListState {
     int printed = 0;
@@ -65,6 +75,7 @@ class ConsoleBackend : public Backend {
   std::set<HWND> m_pendingLists;
   std::map<HWND, std::string> m_titles;
   bool m_inside = false;  // printing (cells are asked of the dialog; its changes are not news)
+  std::vector<PrintedRow> m_printedRows;
 };
 
 }  // namespace zd::ui
