@@ -1,44 +1,22 @@
 // zdhost running the module's services as a person runs them from a terminal: `backup` on the
 // console and driven by a script file, `catalogue`, `files` and `run`, on copies of the demo firm.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "zdhost_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using zdhost_test::Lines;
+using zdhost_test::Outcome;
 
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+std::string Slurp(const fs::path& path) { return zdhost_test::ReadFile(path); }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -63,30 +41,8 @@ class ZdhostBackup : public ::testing::Test {
 
   // zdhost on the test's profile, with its standard input from /dev/null (no terminal).
   Outcome Zdhost(std::vector<std::string> args) {
-    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path() / "zdhost";
-    const fs::path out = m_folder / "stdout.txt";
-    const fs::path err = m_folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words = {program.string(), "--profile", m_profile.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    Outcome outcome;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(child, &status, 0);
-      outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = Slurp(out);
-    outcome.err = Slurp(err);
-    return outcome;
+    args.insert(args.begin(), {"--profile", m_profile.string()});
+    return zdhost_test::RunProgram(zdhost_test::BinaryFolder() / "zdhost", args, m_folder);
   }
 
   fs::path Script(const std::string& text) {

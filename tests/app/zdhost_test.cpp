@@ -1,44 +1,22 @@
 // zdhost as a person runs it: `zdhost services` on the fresh build, and with the module file
 // missing, broken or not a module (zdhost staged in a folder of its own beside the other
 // libraries); the firm commands it carries still work.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-extern char** environ;
+#include "zdhost_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using zdhost_test::BinaryFolder;
+using zdhost_test::Lines;
+using zdhost_test::Outcome;
+using zdhost_test::ReadFile;
 
 // Whether the text matches the pattern, where '*' stands for any run of characters.
 bool Matches(const std::string& text, const std::string& pattern) {
@@ -47,9 +25,6 @@ bool Matches(const std::string& text, const std::string& pattern) {
     return Matches(text, pattern.substr(1)) || (!text.empty() && Matches(text.substr(1), pattern));
   return !text.empty() && text[0] == pattern[0] && Matches(text.substr(1), pattern.substr(1));
 }
-
-// The build's binaries: the folder of this test.
-fs::path BinaryFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 class Zdhost : public ::testing::Test {
  protected:
@@ -61,31 +36,8 @@ class Zdhost : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(m_folder); }
 
-  // Runs the program with the arguments; its output goes through files of the test's folder.
   Outcome Run(const fs::path& program, const std::vector<std::string>& args) {
-    const fs::path out = m_folder / "stdout.txt";
-    const fs::path err = m_folder / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> words = {program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    Outcome outcome;
-    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      ::waitpid(child, &status, 0);
-      outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.out = ReadFile(out);
-    outcome.err = ReadFile(err);
-    return outcome;
+    return zdhost_test::RunProgram(program, args, m_folder);
   }
 
   // A folder with zdhost and links to everything beside it but the module: zdhost looks for the
