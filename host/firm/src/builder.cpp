@@ -229,6 +229,8 @@ void FirmBuilder::WriteDocuments() {
   WriteFile(docs + "$SYSDATA\\SYSTEM.INI", "[system]\nfirm=Whitfield & Ortiz CPAs\n");
   WriteFile(docs + "$SYSDATA\\PRINT.CFG", Content(m_options.seed, "PRINT.CFG", 1024));
   WriteFile(docs + "PRODUCTS\\1040.SET", Content(m_options.seed, "1040.SET", 2048));
+  WriteFile(docs + "PRODUCTS\\1040OH.SET", Content(m_options.seed, "1040OH.SET", 1024));
+  WriteFile(docs + "PRODUCTS\\1120.SET", Content(m_options.seed, "1120.SET", 2048));
   WriteFile(docs + "MINING\\QUERIES.DM", Content(m_options.seed, "QUERIES.DM", 3072));
   WriteFile(docs + "UPDATES\\UPDATE19.EXE", Content(m_options.seed, "UPDATE19.EXE", 65536));
   WriteFile(docs + "UPDATES\\README.TXT", "Program updates for tax year 2019.\r\n");

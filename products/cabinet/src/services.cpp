@@ -1,6 +1,7 @@
 #include "products/cabinet/services.h"
 
 #include "client_lock.h"
+#include "documents_service.h"
 #include "host/dep.h"
 #include "host/log.h"
 #include "products/cabinet/extractions.h"
@@ -68,6 +69,9 @@ void RegisterServices(CModSvcContainer& services) {
   services.RegisterHostService(kSaveCltFilesToStowcase, [](const void* in, void*) -> ULONG {
     return in == nullptr ? Refuse("no record") : SaveClientFiles(*static_cast<const SaveCltFilesRec*>(in));
   });
+  services.RegisterHostService(kSaveDocsToStowcase, [](const void* in, void*) -> ULONG {
+    return in == nullptr ? Refuse("no record") : SaveDocuments(*static_cast<const SaveDocsRec*>(in));
+  });
   services.RegisterHostService(kCleanupGetCltFromSW, [](const void* in, void*) -> ULONG {
     return in == nullptr ? Refuse("no folder") : CleanupExtraction(*static_cast<const Path*>(in));
   });
@@ -75,6 +79,7 @@ void RegisterServices(CModSvcContainer& services) {
 
 void UnregisterServices(CModSvcContainer& services) {
   services.UnregisterService(kSaveCltFilesToStowcase);
+  services.UnregisterService(kSaveDocsToStowcase);
   services.UnregisterService(kCleanupGetCltFromSW);
 }
 

@@ -1,6 +1,6 @@
-// The cabinet's host services: "SaveCltFilesToStowcase" (a new version of a client) and
-// "CleanupGetCltFromSW" (removes a folder that "extractData" handed out). A version of the
-// firm's documents and settings is stored with StoreDocuments (documents.h).
+// The cabinet's host services: "SaveCltFilesToStowcase" (a new version of a client),
+// "SaveDocsToStowcase" (a version of the firm's documents and settings, through StoreDocuments in
+// documents.h) and "CleanupGetCltFromSW" (removes a folder that "extractData" handed out).
 #pragma once
 
 #include "host/services.h"
