@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "host/lineescape.h"
+
 namespace {
 
 struct EventName {
@@ -26,34 +28,6 @@ constexpr EventName kNames[] = {
     {CEventIDList::NotesWritten, "NotesWritten"},
     {CEventIDList::Created, "Created"},
 };
-
-// History lines are tab-separated; texts escape the backslash, tab, CR and LF.
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char ch : text) {
-    switch (ch) {
-      case '\\': out += "\\\\"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      default: out += ch;
-    }
-  }
-  return out;
-}
-
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next;
-  }
-  return out;
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> fields;
@@ -110,12 +84,12 @@ bool operator==(const CEventData& a, const CEventData& b) {
 // time <TAB> id <TAB> name, then one field per what: "T:" text, or "E:" id ":" time.
 std::string CEventData::ToLine() const {
   std::ostringstream line;
-  line << m_time << '\t' << m_id.GetID() << '\t' << Escape(m_id.GetName().str());
+  line << m_time << '\t' << m_id.GetID() << '\t' << host::EscapeLine(m_id.GetName().str());
   for (const What& what : m_whats) {
     if (what.IsEvent())
       line << "\tE:" << what.m_id.GetID() << ':' << what.m_time;
     else
-      line << "\tT:" << Escape(what.m_strText.str());
+      line << "\tT:" << host::EscapeLine(what.m_strText.str());
   }
   return line.str();
 }
@@ -130,7 +104,7 @@ bool CEventData::FromLine(const std::string& line, CEventData* out) {
   for (std::size_t i = 3; i < fields.size(); ++i) {
     const std::string& field = fields[i];
     if (field.rfind("T:", 0) == 0) {
-      event.addWhat(CString(Unescape(field.substr(2))));
+      event.addWhat(CString(host::UnescapeLine(field.substr(2))));
     } else if (field.rfind("E:", 0) == 0) {
       const std::size_t colon = field.find(':', 2);
       long long whatId = 0, whatTime = 0;

@@ -1,5 +1,7 @@
 #include "record_file.h"
 
+#include "host/lineescape.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,32 +16,6 @@
 
 namespace products::cabinet {
 namespace {
-
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
-std::string Unescaped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
-    }
-    const char next = text[++i];
-    out += next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-  }
-  return out;
-}
 
 bool WriteAll(int fd, const std::string& data) {
   std::size_t done = 0;
@@ -64,7 +40,7 @@ std::optional<Record> ReadRecord(const vek_core_library::Path& file) {
   while (std::getline(in, line)) {
     const std::size_t equals = line.find('=');
     if (equals == std::string::npos || equals == 0) continue;
-    record[line.substr(0, equals)] = Unescaped(line.substr(equals + 1));
+    record[line.substr(0, equals)] = host::UnescapeLine(line.substr(equals + 1));
   }
   if (in.bad()) return std::nullopt;
   return record;
@@ -74,7 +50,7 @@ bool WriteRecord(const vek_core_library::Path& file, const Record& record, bool 
   const auto real = zd::win32::DosToLinuxPath(file.c_str());
   if (!real) return false;
   std::string text;
-  for (const auto& [key, value] : record) text += key + "=" + Escaped(value) + "\n";
+  for (const auto& [key, value] : record) text += key + "=" + host::EscapeLine(value) + "\n";
   static std::atomic<unsigned> counter{0};
   const std::string temporary = *real + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, ownerOnly ? 0600 : 0644);
