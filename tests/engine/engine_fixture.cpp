@@ -53,20 +53,6 @@ void JoinModuleResources() {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  const fs::path path =
-      fs::path(::testing::TempDir()) / ("zdengine-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(path);
-  fs::create_directories(path);
-  m_path = path.string();
-}
-
-TempFolder::~TempFolder() {
-  std::error_code error;
-  fs::remove_all(m_path, error);
-}
-
 TreeState Snapshot(const std::string& linuxFolder) {
   TreeState state;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(linuxFolder)) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 #include "host/cltref.h"
 #include "host/firm/builder.h"
 
@@ -19,18 +21,7 @@ class CArchCltList;
 
 namespace engine::test {
 
-// A unique, empty temporary folder (a Linux path), removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using zd::test::TempFolder;
 
 // Every regular file below a folder, by relative path: its bytes and modification time.
 struct FileState {

@@ -51,20 +51,6 @@ const std::string& DemoFirm() {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  static std::atomic<unsigned> counter{0};
-  const fs::path path = fs::path(::testing::TempDir()) /
-                        ("zdhost-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  fs::remove_all(path);
-  fs::create_directories(path);
-  m_path = path.string();
-}
-
-TempFolder::~TempFolder() {
-  boost::system::error_code error;
-  fs::remove_all(m_path, error);
-}
-
 void FirmTest::SetUp() {
   m_options.folder = m_temp.Path();
   if (m_options.generatedClients == 0 && !m_options.removableDrive && m_options.cabinet && m_options.depreciation &&

@@ -5,24 +5,15 @@
 
 #include <string>
 
+#include "temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include "host/firm/builder.h"
 
 namespace host::test {
 
-// A unique, empty temporary folder (a Linux path), removed with the object.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& Path() const { return m_path; }
-
- private:
-  std::string m_path;
-};
+using zd::test::TempFolder;
 
 class FirmTest : public ::testing::Test {
  protected:
