@@ -1,6 +1,11 @@
 # Shared build rules of the project.
 
 set(ZD_WARNINGS -Wall -Wextra -Werror)
+# g++ 12 at -O3 reports overlaps inside std::string's own concatenation that cannot happen (a
+# known false positive of that release); the warning stays on everywhere else.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ZD_WARNINGS -Wno-restrict)
+endif()
 
 if(ZD_SANITIZE)
   set(ZD_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
