@@ -173,34 +173,47 @@ void BM_ReadGeneralRecordsPlainLoop(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddCltToFullCatalogue)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReplaceCltInFullCatalogue)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RebuildFromFolders)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_ReadGeneralRecordsPlainLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Each benchmark is repeated; the summary shows the median of the repetitions.
+constexpr int kRepetitions = 5;
+constexpr int kSlowRepetitions = 3;  // the walks over 30000 folders
 
-// Collects the mean wall time of each benchmark for the summary.
+BENCHMARK(BM_LoadList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_SaveList)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_AddCltToFullCatalogue)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ReplaceCltInFullCatalogue)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_RebuildFromFolders)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(kSlowRepetitions)->ReportAggregatesOnly();
+BENCHMARK(BM_ReadGeneralRecordsPlainLoop)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(kSlowRepetitions)
+    ->ReportAggregatesOnly();
+
+// Collects the median wall time of each benchmark for the summary (the time of its one run when
+// it is not repeated).
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-        m_ms[run.benchmark_name()] = run.GetAdjustedRealTime();  // in the run's unit (ms)
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      const bool single = run.run_type == Run::RT_Iteration && m_ms.count(run.run_name.str()) == 0;
+      if (median || single) m_ms[run.run_name.str()] = run.GetAdjustedRealTime();  // in the run's unit (ms)
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void PrintSummary() const {
-    auto ms = [this](const char* name) {
+    auto ms = [this](std::string name) {
+      if (name.find("/repeats:") == std::string::npos) name += "/repeats:" + std::to_string(kRepetitions);
       const auto it = m_ms.find(name);
       return it == m_ms.end() ? -1.0 : it->second;
     };
-    std::printf("\nCatalogue of %d clients          measured    goal\n", kClients);
+    std::printf("\nCatalogue of %d clients (medians)  measured    goal\n", kClients);
     std::printf("  load the list file              %8.1f ms   < 100 ms\n", ms("BM_LoadList"));
     std::printf("  save the list file              %8.1f ms   < 100 ms\n", ms("BM_SaveList"));
     std::printf("  add to a full catalogue + save  %8.1f ms   < 50 ms\n", ms("BM_AddCltToFullCatalogue"));
     std::printf("  replace in a full one + saves   %8.1f ms\n", ms("BM_ReplaceCltInFullCatalogue"));
-    const double rebuild = ms("BM_RebuildFromFolders/min_time:2.000");
-    const double plain = ms("BM_ReadGeneralRecordsPlainLoop/min_time:2.000");
+    const double rebuild = ms("BM_RebuildFromFolders/min_time:2.000/repeats:3");
+    const double plain = ms("BM_ReadGeneralRecordsPlainLoop/min_time:2.000/repeats:3");
     std::printf("  rebuild from the folders        %8.1f ms   < 2 x plain loop\n", rebuild);
     std::printf("  plain loop over the records     %8.1f ms   (ratio %.2f)\n", plain,
                 plain > 0 ? rebuild / plain : 0.0);

@@ -1,8 +1,13 @@
 #include "host/cltzip.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
+
+#include <zip.h>
 
 #include <win32/errors.h>
 #include <win32/find.h>
@@ -33,7 +38,7 @@ std::optional<std::string> Linux(LPCTSTR dos) {
 }
 
 // Opens an existing archive for reading with the firm's key; false with the last error set.
-bool OpenSource(LPCTSTR dos, Archive* archive) {
+bool OpenSource(LPCTSTR dos, Archive* archive, std::string* linuxPath = nullptr) {
   if (dos == nullptr || !VEKFile::Exist(dos) || VEKFile::IsDir(dos)) return Fail(ERROR_FILE_NOT_FOUND);
   const std::optional<std::string> path = Linux(dos);
   if (!path) return false;
@@ -41,6 +46,7 @@ bool OpenSource(LPCTSTR dos, Archive* archive) {
   *archive = Archive::OpenRead(*path, &error);
   if (!archive->IsOpen()) return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : ERROR_FILE_CORRUPT);
   archive->SetPassword(ArchiveKey());
+  if (linuxPath != nullptr) *linuxPath = *path;
   return true;
 }
 
@@ -62,18 +68,94 @@ BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
   return host::ReplaceWith(tempDos.c_str(), dst);
 }
 
+using host::zipio::EntryInfo;
+
+bool IsAesEntry(const EntryInfo& entry) {
+  return entry.encryptionMethod == ZIP_EM_AES_128 || entry.encryptionMethod == ZIP_EM_AES_192 ||
+         entry.encryptionMethod == ZIP_EM_AES_256;
+}
+
+// A deflated entry keeps its deflate stream: only the encryption changes, so nothing is
+// compressed again. The stream is still checked before it is copied: an AES entry by its
+// authentication code (which reading it checks), an unencrypted one by decompressing it against
+// its CRC. Other entries are decompressed and compressed anew.
+bool KeepsStream(const EntryInfo& entry) {
+  return entry.deflated && entry.hasCrc && (IsAesEntry(entry) || !entry.encrypted);
+}
+
+// One entry as read for the copy: its deflate stream, or its data when it is compressed anew.
+struct EntryData {
+  std::string data;
+  bool read = false;
+  DWORD error = 0;
+};
+
+EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo& entry) {
+  EntryData result;
+  if (!KeepsStream(entry)) {
+    result.read = source.Read(index, &result.data, &result.error);
+    return result;
+  }
+  if (!IsAesEntry(entry) && !source.Read(index, &result.data, &result.error)) return result;
+  result.read = source.ReadCompressed(index, &result.data, &result.error);
+  return result;
+}
+
+// Reads every entry of the archive. Deriving the key of an AES entry and decrypting it is most
+// of the cost of a conversion, and the entries do not depend on one another, so they are read on
+// several threads at once, each thread with the archive opened on its own, the largest entries
+// first. The result is the same as reading them one after the other.
+std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& linuxPath, const std::string& key,
+                                      const std::vector<EntryInfo>& entries) {
+  constexpr std::size_t kMaxThreads = 8;
+  std::vector<EntryData> read(entries.size());
+  const std::size_t keyed = static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), IsAesEntry));
+  const std::size_t threads = std::min({static_cast<std::size_t>(std::thread::hardware_concurrency()), keyed, kMaxThreads});
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
+    return entries[a].compressedSize > entries[b].compressedSize;
+  });
+
+  std::atomic<std::size_t> next{0};
+  auto work = [&](const Archive& archive) {
+    for (std::size_t k = next++; k < order.size(); k = next++) read[order[k]] = ReadForCopy(archive, order[k], entries[order[k]]);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back([&] {
+        DWORD error = 0;
+        Archive own = Archive::OpenRead(linuxPath, &error);
+        if (!own.IsOpen()) return;  // the others read its share
+        own.SetPassword(key);
+        work(own);
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer do the work
+    }
+  }
+  work(source);
+  for (std::thread& helper : helpers) helper.join();
+  return read;
+}
+
 // Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
 // moved into place), each encrypted with password when it is not empty.
 bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
   Archive source;
-  if (!OpenSource(src, &source)) return false;
-  const std::vector<host::zipio::EntryInfo> entries = source.Entries();
+  std::string sourcePath;
+  if (!OpenSource(src, &source, &sourcePath)) return false;
+  const std::vector<EntryInfo> entries = source.Entries();
+  std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries);
+  // A wrong key or a damaged entry shows here, before anything is written.
+  for (const EntryData& entry : read)
+    if (!entry.read) return Fail(entry.error);
   return WriteArchive(dst, [&](Archive& target) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      std::string data;
-      DWORD error = 0;
-      if (!source.Read(i, &data, &error)) return Fail(error);  // a wrong key shows here, before anything is written
-      if (!target.AddData(entries[i].name, data, password, entries[i].mtime)) return Fail(ERROR_WRITE_FAULT);
+      const bool added = KeepsStream(entries[i]) ? target.AddDeflated(entries[i], std::move(read[i].data), password)
+                                                 : target.AddData(entries[i].name, read[i].data, password, entries[i].mtime);
+      if (!added) return Fail(ERROR_WRITE_FAULT);
     }
     return TRUE;
   });

@@ -1,6 +1,7 @@
 #include "host/tax.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <afx/archive.h>
 
@@ -258,11 +259,26 @@ std::vector<CCltRef> ReadList(const std::string& file) {
   return clients;
 }
 
+// The bytes a storing CArchive gets from write.
+std::string StoredBytes(const std::function<void(CArchive&)>& write) {
+  VEKMemFile memory;
+  {
+    CArchive ar(&memory, CArchive::store);
+    write(ar);
+    ar.Close();
+  }
+  std::string bytes(static_cast<std::size_t>(memory.GetLength()), '\0');
+  memory.SeekToBegin();
+  memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
 }  // namespace
 
 void CCltList::Load() const {
   if (!host::Profile::IsLoaded()) {
     m_clients.clear();
+    m_records.clear();
     m_loadedFrom.clear();
     return;
   }
@@ -272,22 +288,20 @@ void CCltList::Load() const {
   m_clients = ReadList(file);
   std::sort(m_clients.begin(), m_clients.end(),
             [](const CCltRef& a, const CCltRef& b) { return a.GetCltID().CompareID(b.GetCltID()) < 0; });
+  m_records.assign(m_clients.size(), std::string());
   m_loadedFrom = file;
 }
 
+// A record refers to nothing outside itself, so the list file is its header followed by the
+// records, each serialised once until its entry changes.
 bool CCltList::Save() const {
   if (m_loadedFrom.empty()) return false;
-  VEKMemFile memory;
-  {
-    CArchive ar(&memory, CArchive::store);
-    ar << kListVersion << static_cast<int>(m_clients.size());
-    for (CCltRef& ref : m_clients) ref.Serialize(ar);
-    ar.Close();
+  std::string data = StoredBytes([this](CArchive& ar) { ar << kListVersion << static_cast<int>(m_clients.size()); });
+  m_records.resize(m_clients.size());
+  for (std::size_t i = 0; i < m_clients.size(); ++i) {
+    if (m_records[i].empty()) m_records[i] = StoredBytes([&](CArchive& ar) { m_clients[i].Serialize(ar); });
+    data += m_records[i];
   }
-  const ULONGLONG length = memory.GetLength();
-  std::string data(static_cast<std::size_t>(length), '\0');
-  memory.SeekToBegin();
-  memory.Read(data.data(), static_cast<UINT>(length));
   return host::WriteStateFile(m_loadedFrom, data);
 }
 
@@ -321,10 +335,13 @@ BOOL CCltList::SetClt(const CCltRef& ref) {
   CCltRef entry(ref);  // a CTaxCltKey or CTaxClt is kept as its reference part
   bool found = false;
   const int index = Find(entry.GetCltID(), &found);
-  if (found)
+  if (found) {
     m_clients[static_cast<std::size_t>(index)] = entry;
-  else
+    m_records[static_cast<std::size_t>(index)].clear();
+  } else {
     m_clients.insert(m_clients.begin() + index, entry);
+    m_records.insert(m_records.begin() + index, std::string());
+  }
   return Save() ? TRUE : FALSE;
 }
 
@@ -334,6 +351,7 @@ BOOL CCltList::RemoveClt(const CTaxCID& id) {
   const int index = Find(id, &found);
   if (!found) return FALSE;
   m_clients.erase(m_clients.begin() + index);
+  m_records.erase(m_records.begin() + index);
   return Save() ? TRUE : FALSE;
 }
 
@@ -360,6 +378,7 @@ int CCltList::Rebuild() {
   std::sort(found.begin(), found.end(),
             [](const CCltRef& a, const CCltRef& b) { return a.GetCltID().CompareID(b.GetCltID()) < 0; });
   m_clients = found;
+  m_records.assign(m_clients.size(), std::string());
   Save();
   return static_cast<int>(m_clients.size());
 }

@@ -1,5 +1,6 @@
 #include "zipio.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -8,6 +9,7 @@
 
 #include <win32/errors.h>
 
+#include "aes_entry.h"
 #include "host/cltzip.h"
 #include "host/restricted.h"
 
@@ -36,13 +38,17 @@ DWORD LastZipError(zip* archive) { return FromZipError(zip_error_code_zip(zip_ge
 
 }  // namespace
 
-Archive::Archive(Archive&& other) noexcept : m_zip(other.m_zip), m_path(std::move(other.m_path)) { other.m_zip = nullptr; }
+Archive::Archive(Archive&& other) noexcept
+    : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_password(std::move(other.m_password)) {
+  other.m_zip = nullptr;
+}
 
 Archive& Archive::operator=(Archive&& other) noexcept {
   if (this != &other) {
     if (m_zip != nullptr) zip_discard(m_zip);
     m_zip = other.m_zip;
     m_path = std::move(other.m_path);
+    m_password = std::move(other.m_password);
     other.m_zip = nullptr;
   }
   return *this;
@@ -78,24 +84,54 @@ std::vector<EntryInfo> Archive::Entries() const {
     entry.encryptionMethod = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 ? stat.encryption_method : 0;
     entry.encrypted = entry.encryptionMethod != ZIP_EM_NONE;
     entry.size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+    entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
     entry.mtime = (stat.valid & ZIP_STAT_MTIME) != 0 ? static_cast<long long>(stat.mtime) : 0;
+    entry.deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_DEFLATE;
+    entry.hasCrc = (stat.valid & ZIP_STAT_CRC) != 0;
+    entry.crc = entry.hasCrc ? stat.crc : 0;
     entries.push_back(entry);
   }
   return entries;
 }
 
 void Archive::SetPassword(const std::string& password) {
+  m_password = password;
   if (m_zip != nullptr) zip_set_default_password(m_zip, password.empty() ? nullptr : password.c_str());
 }
 
-bool Archive::Read(std::size_t index, std::string* data, DWORD* error) const {
+bool Archive::Read(std::size_t index, std::string* data, DWORD* error) const { return ReadEntry(index, 0, data, error); }
+
+bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error) const {
   if (m_zip == nullptr) return false;
-  zip_file_t* file = zip_fopen_index(m_zip, index, 0);
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  const int keyBits = zip_stat_index(m_zip, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0 ? 0
+                      : stat.encryption_method == ZIP_EM_AES_128                                               ? 128
+                      : stat.encryption_method == ZIP_EM_AES_192                                               ? 192
+                      : stat.encryption_method == ZIP_EM_AES_256                                               ? 256
+                                                                                                               : 0;
+  if (keyBits == 0) return ReadEntry(index, ZIP_FL_COMPRESSED, data, error);
+  // An AES entry is read as stored and decrypted here (aes_entry.h).
+  std::string stored;
+  if (!ReadEntry(index, ZIP_FL_ENCRYPTED | ZIP_FL_COMPRESSED, &stored, error)) return false;
+  return DecryptAesEntry(stored, keyBits, m_password, data, error);
+}
+
+bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const {
+  if (m_zip == nullptr) return false;
+  zip_file_t* file = zip_fopen_index(m_zip, index, flags);
   if (file == nullptr) {
     if (error != nullptr) *error = LastZipError(m_zip);
     return false;
   }
   std::string read;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(m_zip, index, 0, &stat) == 0) {
+    const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
+    if ((stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != 0 && expected < (zip_uint64_t{1} << 32))
+      read.reserve(static_cast<std::size_t>(expected));
+  }
   char buffer[65536];
   for (;;) {
     const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
@@ -107,7 +143,8 @@ bool Archive::Read(std::size_t index, std::string* data, DWORD* error) const {
     if (got == 0) break;
     read.append(buffer, static_cast<std::size_t>(got));
   }
-  // Closing checks the entry's CRC and, for AES entries, its authentication code.
+  // Closing checks the entry's CRC (of uncompressed data) and, for AES entries, its
+  // authentication code.
   const int closed = zip_fclose(file);
   if (closed != 0) {
     if (error != nullptr) *error = FromZipError(closed);
@@ -142,12 +179,84 @@ bool Archive::AddFile(const std::string& name, const std::string& path, const st
 bool Archive::AddData(const std::string& name, const std::string& data, const std::string& password,
                       long long mtime) {
   if (m_zip == nullptr) return false;
-  void* copy = std::malloc(data.empty() ? 1 : data.size());
+  // libzip takes no bytes of an empty buffer, and frees none either.
+  if (data.empty()) return AddSource(name, zip_source_buffer(m_zip, nullptr, 0, 0), password, mtime);
+  void* copy = std::malloc(data.size());
   if (copy == nullptr) return false;
   std::memcpy(copy, data.data(), data.size());
   zip_source_t* source = zip_source_buffer(m_zip, copy, data.size(), 1);  // libzip frees the copy
   if (source == nullptr) std::free(copy);
   return AddSource(name, source, password, mtime);
+}
+
+namespace {
+
+// A source that hands libzip an entry's deflate stream together with what it says of itself, so
+// that libzip writes the stream as it is instead of compressing it again.
+class DeflatedSource {
+ public:
+  DeflatedSource(const EntryInfo& entry, std::string data) : m_data(std::move(data)) {
+    zip_stat_init(&m_stat);
+    m_stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                   ZIP_STAT_ENCRYPTION_METHOD;
+    m_stat.size = entry.size;
+    m_stat.comp_size = m_data.size();
+    m_stat.comp_method = ZIP_CM_DEFLATE;
+    m_stat.crc = static_cast<zip_uint32_t>(entry.crc);
+    m_stat.encryption_method = ZIP_EM_NONE;
+  }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<DeflatedSource*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        self->m_offset = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), self->m_data.size() - self->m_offset);
+        std::memcpy(data, self->m_data.data() + self->m_offset, count);
+        self->m_offset += count;
+        return static_cast<zip_int64_t>(count);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT:
+        if (length < sizeof(zip_stat_t)) return -1;
+        *static_cast<zip_stat_t*>(data) = self->m_stat;
+        return sizeof(zip_stat_t);
+      case ZIP_SOURCE_ERROR:
+        if (length < 2 * sizeof(int)) return -1;
+        static_cast<int*>(data)[0] = ZIP_ER_INTERNAL;
+        static_cast<int*>(data)[1] = 0;
+        return 2 * sizeof(int);
+      case ZIP_SOURCE_FREE:
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        return -1;
+    }
+  }
+
+ private:
+  std::string m_data;
+  std::size_t m_offset = 0;
+  zip_stat_t m_stat{};
+};
+
+}  // namespace
+
+bool Archive::AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password) {
+  if (m_zip == nullptr || !entry.deflated || !entry.hasCrc) return false;
+  auto* state = new DeflatedSource(entry, std::move(deflated));
+  zip_source_t* source = zip_source_function(m_zip, DeflatedSource::Callback, state);
+  if (source == nullptr) {
+    delete state;
+    return false;
+  }
+  return AddSource(entry.name, source, password, entry.mtime);  // a failed add frees the source, and the state with it
 }
 
 bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(m_zip, index) == 0; }

@@ -17,7 +17,11 @@ struct EntryInfo {
   bool encrypted = false;
   unsigned short encryptionMethod = 0;
   unsigned long long size = 0;
+  unsigned long long compressedSize = 0;  // as stored
   long long mtime = 0;
+  bool deflated = false;  // the entry's data is a deflate stream
+  unsigned long crc = 0;  // of the uncompressed data
+  bool hasCrc = false;
 };
 
 // An open archive; closed (its changes dropped) when it goes.
@@ -43,22 +47,30 @@ class Archive {
   void SetPassword(const std::string& password);
   // The entry's content; false with *error set (ERROR_INVALID_PASSWORD, ERROR_FILE_CORRUPT).
   bool Read(std::size_t index, std::string* data, DWORD* error) const;
+  // The entry's data as it is stored, decrypted but still compressed; for an AES entry its
+  // authentication code is checked. false with *error set as for Read.
+  bool ReadCompressed(std::size_t index, std::string* data, DWORD* error) const;
   // Adds (or replaces) an entry read from a file when the archive is committed; encrypted with
   // password when it is not empty.
   bool AddFile(const std::string& name, const std::string& path, const std::string& password, long long mtime);
   // Adds (or replaces) an entry holding the bytes (the archive keeps its own copy).
   bool AddData(const std::string& name, const std::string& data, const std::string& password, long long mtime);
+  // Adds (or replaces) an entry from the deflate stream of another archive's entry (ReadCompressed
+  // of a deflated entry with its CRC and size), written as it is: the data is not compressed again.
+  bool AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password);
   bool Delete(std::size_t index);
   // Writes the archive. An archive left without entries is written as an empty zip file (libzip
   // would remove the file). false with *error set.
   bool Commit(DWORD* error);
 
  private:
+  bool ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const;
   bool SetEncryption(long long index, const std::string& password);
   // Adds the source (freed on failure) under the name.
   bool AddSource(const std::string& name, zip_source* source, const std::string& password, long long mtime);
   zip* m_zip = nullptr;
   std::string m_path;
+  std::string m_password;  // the default password, for the entries read here (aes_entry.h)
 };
 
 // The 22 bytes of a zip file without entries.

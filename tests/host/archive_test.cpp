@@ -99,6 +99,42 @@ TEST_F(ArchiveTest, EncryptionComesOffAndGoesBackOn) {
   EXPECT_EQ(ReadLinuxFile(Linux(again)).find(window), std::string::npos);
 }
 
+// An archive from elsewhere may use any of the three AES key lengths; each comes off intact.
+TEST_F(ArchiveTest, EveryAesKeyLengthComesOff) {
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK"));
+  const std::string key = Profile::Current().secrets.archiveKey;
+  const std::string source = Linux("E:\\BK\\mixed.ZIP");
+  struct Made {
+    const char* name;
+    zip_uint16_t method;
+    std::string data;
+  };
+  std::vector<Made> made = {{"short.US9", ZIP_EM_AES_128, "x"},
+                            {"middle.US9", ZIP_EM_AES_192, std::string(5000, 'm') + "end"},
+                            {"long.US9", ZIP_EM_AES_256, {}},
+                            {"empty.US9", ZIP_EM_AES_128, {}}};
+  for (int i = 0; i < 70000; ++i) made[2].data += static_cast<char>('a' + (i * 7919) % 26);  // several key-stream batches
+  int error = 0;
+  zip_t* archive = zip_open(source.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const Made& entry : made) {
+    zip_source_t* data = zip_source_buffer(archive, entry.data.data(), entry.data.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, entry.name, data, 0);
+    ASSERT_GE(index, 0);
+    ASSERT_EQ(zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), entry.method, key.c_str()), 0);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption("E:\\BK\\mixed.ZIP", "E:\\BK\\plain.ZIP"));
+  const std::vector<Entry> plain = ReadZip(Linux("E:\\BK\\plain.ZIP"), nullptr);
+  ASSERT_EQ(plain.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) {
+    EXPECT_EQ(plain[i].name, made[i].name);
+    EXPECT_EQ(plain[i].encryption, ZIP_EM_NONE) << made[i].name;
+    EXPECT_EQ(plain[i].data, made[i].data) << made[i].name;
+  }
+}
+
 TEST_F(ArchiveTest, ConversionFailuresSayWhyAndWriteNothing) {
   ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK"));
   ASSERT_TRUE(WriteWholeFile("E:\\BK\\junk.ZIP", "not a zip file", 14));
@@ -124,6 +160,42 @@ TEST_F(ArchiveTest, ConversionFailuresSayWhyAndWriteNothing) {
   Profile::Current().secrets.archiveKey = "";
   EXPECT_FALSE(CTaxCltZip::DeRecompressAddingEncryption("C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", "E:\\BK\\out.ZIP"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PASSWORD));
+  EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+}
+
+// A conversion keeps each entry's deflate stream, so it must still notice a stream that was
+// damaged on disk: by the authentication code of an encrypted entry, by the CRC of a plain one.
+TEST_F(ArchiveTest, ADamagedArchiveIsNotConverted) {
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK\\SMITHJ"));
+  const char* encrypted = "E:\\BK\\SMITHJ\\encrypted.ZIP";
+  const char* plain = "E:\\BK\\SMITHJ\\plain.ZIP";
+  ASSERT_TRUE(CopyFileA("C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", encrypted, FALSE));
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(encrypted, plain));
+  // One byte inside the first entry's stored data (behind its local header) is changed.
+  auto damage = [](const char* dos) {
+    const std::string path = Linux(dos);
+    std::string bytes = ReadLinuxFile(path);
+    ASSERT_EQ(bytes.compare(0, 4, "PK\x03\x04"), 0);
+    const auto word = [&bytes](std::size_t at) {
+      return static_cast<std::size_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    const std::size_t data = 30 + word(26) + word(28);
+    ASSERT_LT(data + 200, bytes.size());
+    bytes[data + 200] = static_cast<char>(bytes[data + 200] ^ 0x5A);
+    ASSERT_TRUE(WriteWholeFile(dos, bytes.data(), bytes.size()));
+  };
+  damage(encrypted);
+  damage(plain);
+
+  SetLastError(0);
+  EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(encrypted, "E:\\BK\\out.ZIP"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+  SetLastError(0);
+  EXPECT_FALSE(CTaxCltZip::DeRecompressAddingEncryption(plain, "E:\\BK\\out.ZIP"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
+  SetLastError(0);
+  EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(plain, "E:\\BK\\out.ZIP"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
   EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
 }
 

@@ -1,9 +1,11 @@
 // The firm the builder made, seen through the host API: clients, their files, depreciation data,
 // histories, check-out, notes, exports and XML.
 #include <algorithm>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include <afx/archive.h>
 #include <win32/files.h>
 
 #include "firm_fixture.h"
@@ -195,6 +197,39 @@ TEST_F(ClientsTest, TheClientListPersistsAndRebuilds) {
   EXPECT_EQ(list->GetClt(CTaxCID("KLEIN"))->GetName(), "Paul Klein");  // from its general record
   ASSERT_TRUE(list->RemoveClt(CTaxCID("KLEIN")));
   EXPECT_FALSE(list->IsClt(CTaxCID("KLEIN")));
+}
+
+// Each save writes the whole list as it is at that moment, whatever changed before it.
+TEST_F(ClientsTest, TheListFileIsAlwaysTheWholeListAsItIsNow) {
+  CCltList* list = CTax::inst().CltList();
+  auto wholeList = [list] {
+    VEKMemFile memory;
+    {
+      CArchive ar(&memory, CArchive::store);
+      std::vector<CCltRef> clients = list->GetAll();
+      ar << 4 << static_cast<int>(clients.size());
+      for (CCltRef& ref : clients) ref.Serialize(ar);
+      ar.Close();
+    }
+    std::string bytes(static_cast<std::size_t>(memory.GetLength()), '\0');
+    memory.SeekToBegin();
+    memory.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+  };
+  CCltRef klein = *list->GetClt(CTaxCID("KLEIN"));
+  CCltRef added = klein;
+  added.SetCltID(CTaxCID("AAFIRST"));
+  const std::vector<std::function<bool()>> changes = {
+      [&] { klein.SetName("Paul R. Klein"); return list->SetClt(klein) != FALSE; },
+      [&] { return list->SetClt(added) != FALSE; },
+      [&] { klein.SetPrep("Lee Ortiz"); return list->SetClt(klein) != FALSE; },
+      [&] { return list->RemoveClt(CTaxCID("BAKER")) != FALSE; },
+      [&] { return list->Rebuild() == 10; },  // from the folders: BAKER is back, AAFIRST gone
+  };
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    ASSERT_TRUE(changes[i]()) << "change " << i;
+    EXPECT_EQ(ReadLinuxFile(StatePaths::Current().ClientList()), wholeList()) << "after change " << i;
+  }
 }
 
 TEST_F(ClientsTest, ChangesOfAFullClientAreWrittenOnDetach) {

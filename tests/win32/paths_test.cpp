@@ -65,6 +65,9 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
   Write("c/Data/Clients/file.TXT", "x");
   Folder("c/dup/Report");
   Folder("c/dup/REPORT");
+  Folder("c/few/aB");
+  Folder("c/few/Ab");
+  Write("c/few/X1y2.d4", "x");
   Drives().SetShare("\\\\Server\\Share", Folder("share"));
   Write("share/Docs/a.doc", "x");
   const FullPathCase cases[] = {
@@ -72,6 +75,10 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
       {"c:/DATA/clients/NewName.Txt", "c/Data/Clients/NewName.Txt"},
       {"C:\\dup\\Report", "c/dup/Report"},      // the exact name first
       {"C:\\dup\\report", "c/dup/REPORT"},      // of several, the first in byte order
+      {"C:\\few\\ab", "c/few/Ab"},              // the same for names of few letters
+      {"C:\\few\\AB", "c/few/Ab"},
+      {"C:\\few\\x1Y2.D4", "c/few/X1y2.d4"},
+      {"C:\\few\\x1y3.D4", "c/few/x1y3.D4"},  // a new name as given
       {"\\\\SERVER\\share\\docs\\A.DOC", "share/Docs/a.doc"},
       {"C:\\..\\..\\Data", "c/Data"},           // never above the drive's folder
       {"C:\\", "c"},

@@ -122,6 +122,7 @@ class CCltList {
   int Find(const CTaxCID& id, bool* found) const;
 
   mutable std::vector<CCltRef> m_clients;
+  mutable std::vector<std::string> m_records;  // per entry: its bytes in the list file, "" until made
   mutable std::string m_loadedFrom;  // the state file the entries came from
   mutable unsigned m_nGeneration = 0;  // of the profile they came from
 };

@@ -116,8 +116,11 @@ std::shared_ptr<Search> StartSearch(const char* spec) {
     std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
   }
+  // A pattern without wildcards, and not ending in a dot, matches the names equal to it ignoring
+  // case: the same answer as the wildcard matcher, without compiling the pattern for each name.
+  const bool plainName = pattern.find_first_of("*?") == std::string::npos && !pattern.empty() && pattern.back() != '.';
   for (const std::string& name : names) {
-    if (!zd::win32::WildcardMatch(pattern.c_str(), name.c_str())) continue;
+    if (plainName ? !EqualsNoCase(name, pattern) : !zd::win32::WildcardMatch(pattern.c_str(), name.c_str())) continue;
     FoundEntry found;
     found.name = name;
     const std::string path = name == ".." ? ParentOf(folder->path) : JoinLinux(folder->path, name);

@@ -6,10 +6,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "linux_path.h"
 #include "text.h"
@@ -32,12 +34,50 @@ struct EntryLookup {
   int error = 0;
 };
 
+// The spellings of a name that differ from it only in the case of ASCII letters, in byte order.
+std::vector<std::string> CaseVariants(const std::string& name) {
+  std::vector<std::string> variants = {UpperCase(name)};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (FoldCase(name[i]) < 'A' || FoldCase(name[i]) > 'Z') continue;
+    const std::size_t count = variants.size();
+    for (std::size_t v = 0; v < count; ++v) {
+      std::string lower = variants[v];
+      lower[i] = static_cast<char>(lower[i] - 'A' + 'a');
+      variants.push_back(std::move(lower));
+    }
+  }
+  std::sort(variants.begin(), variants.end());
+  return variants;
+}
+
+// A name with this many letters or fewer is looked up by trying each of its spellings, which
+// costs less than reading a folder of many entries (client folders in a location of thousands).
+constexpr int kMaxProbedLetters = 4;
+
+int LetterCount(std::string_view name) {
+  int letters = 0;
+  for (const char c : name)
+    if (FoldCase(c) >= 'A' && FoldCase(c) <= 'Z') ++letters;
+  return letters;
+}
+
 // The entry of `dir` that `name` stands for: the exact name first, otherwise the entry equal to
 // it ignoring case; of several, the one first in byte order, so the choice never changes.
 EntryLookup FindEntry(const std::string& dir, const std::string& name) {
   struct stat info {};
   if (lstat(JoinLinux(dir, name).c_str(), &info) == 0) return {true, name, 0};
   if (errno != ENOENT) return {false, {}, errno};
+  if (LetterCount(name) <= kMaxProbedLetters) {
+    // The same choice as reading the folder: every entry equal ignoring case is one of these.
+    for (const std::string& variant : CaseVariants(name)) {
+      if (variant == name) continue;
+      if (lstat(JoinLinux(dir, variant).c_str(), &info) == 0) return {true, variant, 0};
+      if (errno != ENOENT) return {false, {}, errno};
+    }
+    // A folder that cannot be read answers as when it is read.
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
+    return folder ? EntryLookup{} : EntryLookup{false, {}, errno};
+  }
   std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
   if (!stream) return {false, {}, errno};
   EntryLookup result;
@@ -59,6 +99,65 @@ std::optional<Target> Fail(unsigned long code) {
 
 std::mutex g_currentMutex;
 std::optional<std::string> g_current;  // set by SetCurrentDirectoryA
+
+// Components never hold a slash and are never "." or "..", so every path below stays below the
+// volume's folder.
+std::string JoinParts(const std::string& folder, const std::vector<std::string>& parts, std::size_t count) {
+  std::string path = folder;
+  for (std::size_t i = 0; i < count; ++i) path = JoinLinux(path, parts[i]);
+  return path;
+}
+
+// The walk, one component at a time: each is looked up as given, else ignoring case.
+std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string current, std::size_t first) {
+  for (std::size_t i = first; i < full.parts.size(); ++i) {
+    const bool last = i + 1 == full.parts.size();
+    EntryLookup entry = FindEntry(current, full.parts[i]);
+    if (!entry.found) {
+      if (entry.error != 0 && entry.error != ENOENT) return Fail(ErrorFromErrno(entry.error));
+      if (!last) return Fail(ERROR_PATH_NOT_FOUND);
+      target.path = JoinLinux(current, full.parts[i]);
+      return target;
+    }
+    current = JoinLinux(current, entry.name);
+    if (!last) {
+      struct stat info {};
+      if (stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Fail(ERROR_PATH_NOT_FOUND);
+    }
+  }
+  target.path = current;
+  Refresh(target);
+  return target;
+}
+
+// What the walk finds, found with fewer calls where the names are spelt as on disk: when the
+// whole path exists as given, every component is the exact entry the walk would take first; when
+// only its folder does, the walk has just the last component left to look up.
+bool ResolveExactly(const DosPath& full, Target& target) {
+  const std::string path = JoinParts(target.volume.folder, full.parts, full.parts.size());
+  struct stat linkInfo {};
+  if (lstat(path.c_str(), &linkInfo) == 0) {
+    target.path = path;
+    target.exists = true;
+    target.isLink = S_ISLNK(linkInfo.st_mode);
+    target.info = linkInfo;
+    target.reachable = !target.isLink || stat(path.c_str(), &target.info) == 0;
+    if (!target.reachable) target.info = {};
+    return true;
+  }
+  return false;
+}
+
+std::optional<Target> Walk(const DosPath& full, Target target) {
+  if (full.parts.size() >= 2) {
+    const std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+      return WalkFrom(full, std::move(target), folder, full.parts.size() - 1);
+  }
+  const std::string root = target.volume.folder;
+  return WalkFrom(full, std::move(target), root, 0);
+}
 
 }  // namespace
 
@@ -82,7 +181,12 @@ void SetCurrentDirectoryText(std::optional<std::string> text) {
   g_current = std::move(text);
 }
 
-std::optional<DosPath> FullPath(std::string_view path) { return ParseDosPath(path, CurrentDirectory()); }
+std::optional<DosPath> FullPath(std::string_view path) {
+  // A path from a root never looks at the current directory, so it is not asked for.
+  const bool fromRoot = (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) ||
+                        (path.size() >= 3 && IsDriveLetter(path[0]) && path[1] == ':' && IsSeparator(path[2]));
+  return ParseDosPath(path, fromRoot ? std::string() : CurrentDirectory());
+}
 
 std::optional<Target> Resolve(std::string_view dosPath) {
   auto full = FullPath(dosPath);
@@ -107,30 +211,11 @@ std::optional<Target> Resolve(const DosPath& full) {
     return Fail(media ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
   }
 
-  // Components never hold a slash and are never "." or "..", so the walk stays below the
-  // volume's folder.
   Target target;
   target.dos = full;
   target.volume = *volume;
-  std::string current = volume->folder;
-  for (std::size_t i = 0; i < full.parts.size(); ++i) {
-    const bool last = i + 1 == full.parts.size();
-    EntryLookup entry = FindEntry(current, full.parts[i]);
-    if (!entry.found) {
-      if (entry.error != 0 && entry.error != ENOENT) return Fail(ErrorFromErrno(entry.error));
-      if (!last) return Fail(ERROR_PATH_NOT_FOUND);
-      target.path = JoinLinux(current, full.parts[i]);
-      return target;
-    }
-    current = JoinLinux(current, entry.name);
-    if (!last) {
-      struct stat info {};
-      if (stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Fail(ERROR_PATH_NOT_FOUND);
-    }
-  }
-  target.path = current;
-  Refresh(target);
-  return target;
+  if (ResolveExactly(full, target)) return target;
+  return Walk(full, std::move(target));
 }
 
 void Refresh(Target& target) {

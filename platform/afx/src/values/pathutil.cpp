@@ -5,17 +5,13 @@
 
 #include <win32/win32.h>
 
+#include "name_part.h"
+
 namespace {
 
 bool IsSeparator(char ch) { return ch == '\\' || ch == '/'; }
 
-// Where the name part of a path starts: after its last '\', '/' or ':'.
-const char* NamePart(const char* path) {
-  const char* name = path;
-  for (const char* p = path; *p != '\0'; ++p)
-    if (IsSeparator(*p) || *p == ':') name = p + 1;
-  return name;
-}
+using zd::afx::NamePart;
 
 void CopyTruncated(LPTSTR out, UINT size, const char* text, std::size_t length) {
   if (out == nullptr || size == 0) return;
@@ -60,8 +56,7 @@ BOOL AfxFullPath(LPTSTR pathOut, LPCTSTR fileIn) {
     HANDLE search = FindFirstFileA(pathOut, &found);
     if (search != INVALID_HANDLE_VALUE) {
       FindClose(search);
-      char* name = const_cast<char*>(NamePart(pathOut));
-      if (std::strlen(name) == std::strlen(found.cFileName)) std::memcpy(name, found.cFileName, std::strlen(name));
+      zd::afx::TakeFoundCase(pathOut, found.cFileName);
     }
   }
   return TRUE;

@@ -1,0 +1,24 @@
+// The name part of a path, and taking on the case a search found it in; shared by AfxFullPath
+// and CFile::GetStatus.
+#pragma once
+
+#include <cstring>
+
+namespace zd::afx {
+
+// Where the name part of a path starts: after its last '\', '/' or ':'.
+inline const char* NamePart(const char* path) {
+  const char* name = path;
+  for (const char* p = path; *p != '\0'; ++p)
+    if (*p == '\\' || *p == '/' || *p == ':') name = p + 1;
+  return name;
+}
+
+// The name part of path spelt as found (the name a search returned for it), when the two are
+// the same name in another case.
+inline void TakeFoundCase(char* path, const char* found) {
+  char* name = const_cast<char*>(NamePart(path));
+  if (std::strlen(name) == std::strlen(found)) std::memcpy(name, found, std::strlen(name));
+}
+
+}  // namespace zd::afx
