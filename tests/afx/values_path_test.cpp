@@ -69,6 +69,13 @@ TEST(PathUtil, FullPathIsAbsoluteWithTheNameInItsCaseOnDisk) {
   EXPECT_STREQ(full, "T:\\Name.TXT");
   EXPECT_TRUE(AfxFullPath(full, "new.txt"));
   EXPECT_STREQ(full, "T:\\sub\\new.txt") << "a name that does not exist yet keeps its case";
+  // Of two spellings on disk, the one that opening the path opens: the exact one first.
+  drive.WriteBytes("sub/Report", "x");
+  drive.WriteBytes("sub/REPORT", "x");
+  EXPECT_TRUE(AfxFullPath(full, "Report"));
+  EXPECT_STREQ(full, "T:\\sub\\Report");
+  EXPECT_TRUE(AfxFullPath(full, "report"));
+  EXPECT_STREQ(full, "T:\\sub\\REPORT");
   zd::win32::ResetCurrentDirectory();
   const std::string tooLong = "T:\\" + std::string(MAX_PATH, 'a');
   EXPECT_FALSE(AfxFullPath(full, tooLong.c_str()));

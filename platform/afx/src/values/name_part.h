@@ -14,11 +14,17 @@ inline const char* NamePart(const char* path) {
   return name;
 }
 
-// The name part of path spelt as found (the name a search returned for it), when the two are
-// the same name in another case.
+// The name part of path spelt as found (the name on disk a look-up returned for it), when the
+// two are the same name in another case.
 inline void TakeFoundCase(char* path, const char* found) {
   char* name = const_cast<char*>(NamePart(path));
-  if (std::strlen(name) == std::strlen(found)) std::memcpy(name, found, std::strlen(name));
+  const std::size_t length = std::strlen(name);
+  if (length != std::strlen(found)) return;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    if (fold(name[i]) != fold(found[i])) return;
+  }
+  std::memcpy(name, found, length);
 }
 
 }  // namespace zd::afx

@@ -1,8 +1,10 @@
 #include <afx/pathutil.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include <win32/paths.h>
 #include <win32/win32.h>
 
 #include "name_part.h"
@@ -50,13 +52,13 @@ BOOL AfxFullPath(LPTSTR pathOut, LPCTSTR fileIn) {
     CopyTruncated(pathOut, MAX_PATH, fileIn, std::strlen(fileIn));
     return FALSE;
   }
-  // The last component in the case it has on disk, when the file exists.
+  // The last component in the case it has on disk, when the file exists: the name of the entry
+  // that opening the path opens. Resolving the path looks the name up directly, where a search
+  // would read the whole folder (a backup location of thousands of client folders).
   if (std::strpbrk(fileIn, "*?") == nullptr) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pathOut, &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      FindClose(search);
-      zd::afx::TakeFoundCase(pathOut, found.cFileName);
+    if (const std::optional<std::string> onDisk = zd::win32::DosToLinuxPath(pathOut)) {
+      const std::size_t slash = onDisk->find_last_of('/');
+      zd::afx::TakeFoundCase(pathOut, onDisk->c_str() + (slash == std::string::npos ? 0 : slash + 1));
     }
   }
   return TRUE;
