@@ -5,6 +5,9 @@
 #include <nettle/nettle-meta.h>
 #include <nettle/pbkdf2.h>
 
+#include <sys/random.h>
+
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -70,6 +73,39 @@ bool Fail(DWORD code, DWORD* error) {
   return false;
 }
 
+// The keys of one entry: derived from the password and the entry's salt.
+struct EntryKeys {
+  const nettle_cipher* cipher = nullptr;
+  std::size_t keyLength = 0;
+  std::size_t saltLength = 0;
+  std::vector<std::uint8_t> derived;  // encryption key, authentication key, password check value
+
+  const std::uint8_t* EncryptionKey() const { return derived.data(); }
+  const std::uint8_t* AuthenticationKey() const { return derived.data() + keyLength; }
+  const std::uint8_t* CheckValue() const { return derived.data() + 2 * keyLength; }
+};
+
+EntryKeys KeysFor(const nettle_cipher& cipher, const std::string& password, const std::uint8_t* salt) {
+  EntryKeys keys;
+  keys.cipher = &cipher;
+  keys.keyLength = cipher.key_size;
+  keys.saltLength = cipher.key_size / 2;
+  keys.derived.resize(2 * keys.keyLength + kCheckLength);
+  pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const std::uint8_t*>(password.data()), kRounds, keys.saltLength,
+                   salt, keys.derived.size(), keys.derived.data());
+  return keys;
+}
+
+std::array<std::uint8_t, kCodeLength> AuthenticationCode(const EntryKeys& keys, const std::uint8_t* data,
+                                                         std::size_t length) {
+  hmac_sha1_ctx hmac;
+  hmac_sha1_set_key(&hmac, keys.keyLength, keys.AuthenticationKey());
+  hmac_sha1_update(&hmac, length, data);
+  std::array<std::uint8_t, kCodeLength> code{};
+  hmac_sha1_digest(&hmac, kCodeLength, code.data());
+  return code;
+}
+
 }  // namespace
 
 bool DecryptAesEntry(std::string_view stored, int keyBits, const std::string& password, std::string* plain,
@@ -77,30 +113,45 @@ bool DecryptAesEntry(std::string_view stored, int keyBits, const std::string& pa
   plain->clear();
   const nettle_cipher* cipher = CipherFor(keyBits);
   if (cipher == nullptr) return Fail(ERROR_FILE_CORRUPT, error);
-  const std::size_t keyLength = cipher->key_size;
-  const std::size_t saltLength = keyLength / 2;
+  const std::size_t saltLength = cipher->key_size / 2;
   if (stored.size() < saltLength + kCheckLength + kCodeLength) return Fail(ERROR_FILE_CORRUPT, error);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(stored.data());
 
-  // Derived: the encryption key, the authentication key, the password check value.
-  std::vector<std::uint8_t> derived(2 * keyLength + kCheckLength);
-  pbkdf2_hmac_sha1(password.size(), reinterpret_cast<const std::uint8_t*>(password.data()), kRounds, saltLength, bytes,
-                   derived.size(), derived.data());
-  if (!memeql_sec(derived.data() + 2 * keyLength, bytes + saltLength, kCheckLength))
-    return Fail(ERROR_INVALID_PASSWORD, error);
+  const EntryKeys keys = KeysFor(*cipher, password, bytes);
+  if (!memeql_sec(keys.CheckValue(), bytes + saltLength, kCheckLength)) return Fail(ERROR_INVALID_PASSWORD, error);
 
   const std::uint8_t* encrypted = bytes + saltLength + kCheckLength;
   const std::size_t length = stored.size() - saltLength - kCheckLength - kCodeLength;
-  hmac_sha1_ctx hmac;
-  hmac_sha1_set_key(&hmac, keyLength, derived.data() + keyLength);
-  hmac_sha1_update(&hmac, length, encrypted);
-  std::array<std::uint8_t, kCodeLength> code{};
-  hmac_sha1_digest(&hmac, kCodeLength, code.data());
-  if (!memeql_sec(code.data(), encrypted + length, kCodeLength)) return Fail(ERROR_FILE_CORRUPT, error);
+  if (!memeql_sec(AuthenticationCode(keys, encrypted, length).data(), encrypted + length, kCodeLength))
+    return Fail(ERROR_FILE_CORRUPT, error);
 
   std::string data(reinterpret_cast<const char*>(encrypted), length);
-  CounterStream(*cipher, derived.data()).Apply(reinterpret_cast<std::uint8_t*>(data.data()), data.size());
+  CounterStream(*cipher, keys.EncryptionKey()).Apply(reinterpret_cast<std::uint8_t*>(data.data()), data.size());
   *plain = std::move(data);
+  return true;
+}
+
+bool EncryptAesEntry(std::string_view plain, int keyBits, const std::string& password, std::string* stored) {
+  stored->clear();
+  const nettle_cipher* cipher = CipherFor(keyBits);
+  if (cipher == nullptr) return false;
+  const std::size_t saltLength = cipher->key_size / 2;
+  std::vector<std::uint8_t> salt(saltLength);
+  if (getrandom(salt.data(), salt.size(), 0) != static_cast<ssize_t>(salt.size())) return false;
+
+  const EntryKeys keys = KeysFor(*cipher, password, salt.data());
+  std::string data(plain);
+  auto* encrypted = reinterpret_cast<std::uint8_t*>(data.data());
+  CounterStream(*cipher, keys.EncryptionKey()).Apply(encrypted, data.size());
+  const std::array<std::uint8_t, kCodeLength> code = AuthenticationCode(keys, encrypted, data.size());
+
+  std::string result;
+  result.reserve(saltLength + kCheckLength + data.size() + kCodeLength);
+  result.append(reinterpret_cast<const char*>(salt.data()), salt.size());
+  result.append(reinterpret_cast<const char*>(keys.CheckValue()), kCheckLength);
+  result += data;
+  result.append(reinterpret_cast<const char*>(code.data()), code.size());
+  *stored = std::move(result);
   return true;
 }
 

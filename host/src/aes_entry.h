@@ -3,7 +3,8 @@
 // little-endian block counter starting at 1, and an HMAC-SHA1 authentication code over the
 // encrypted data. libzip reads these entries too; this reader exists because deriving the key is
 // most of what converting a client's archive costs, and the key derivation here takes about a
-// third of the time libzip's takes (docs/benchmarks.md).
+// third of the time libzip's takes (docs/benchmarks.md). Encrypting here as well lets the entries
+// of an archive be encrypted on several threads before libzip writes them as they are.
 #pragma once
 
 #include <string>
@@ -20,5 +21,10 @@ namespace host::zipio {
 // not match; *plain is then left empty.
 bool DecryptAesEntry(std::string_view stored, int keyBits, const std::string& password, std::string* plain,
                      DWORD* error);
+
+// The entry's data (already compressed) encrypted for storing, with a new random salt: what
+// DecryptAesEntry reads back. false, with *stored left empty, when keyBits is not 128, 192 or 256
+// or no random salt can be had.
+bool EncryptAesEntry(std::string_view plain, int keyBits, const std::string& password, std::string* stored);
 
 }  // namespace host::zipio

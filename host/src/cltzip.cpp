@@ -12,6 +12,7 @@
 #include <win32/errors.h>
 #include <win32/find.h>
 
+#include "aes_entry.h"
 #include "dosfs.h"
 #include "host/files.h"
 #include "host/genrec.h"
@@ -83,14 +84,16 @@ bool KeepsStream(const EntryInfo& entry) {
   return entry.deflated && entry.hasCrc && (IsAesEntry(entry) || !entry.encrypted);
 }
 
-// One entry as read for the copy: its deflate stream, or its data when it is compressed anew.
+// One entry as read for the copy: its deflate stream (encrypted for the new archive when it has
+// a password), or its data when it is compressed anew.
 struct EntryData {
   std::string data;
   bool read = false;
+  bool encrypted = false;
   DWORD error = 0;
 };
 
-EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo& entry) {
+EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo& entry, const std::string& password) {
   EntryData result;
   if (!KeepsStream(entry)) {
     result.read = source.Read(index, &result.data, &result.error);
@@ -98,18 +101,33 @@ EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo&
   }
   if (!IsAesEntry(entry) && !source.Read(index, &result.data, &result.error)) return result;
   result.read = source.ReadCompressed(index, &result.data, &result.error);
+  if (result.read && !password.empty()) {
+    // When no salt can be had here, libzip encrypts the stream when it writes it.
+    std::string stored;
+    if (host::zipio::EncryptAesEntry(result.data, 256, password, &stored)) {
+      result.data = std::move(stored);
+      result.encrypted = true;
+    }
+  }
   return result;
 }
 
-// Reads every entry of the archive. Deriving the key of an AES entry and decrypting it is most
-// of the cost of a conversion, and the entries do not depend on one another, so they are read on
-// several threads at once, each thread with the archive opened on its own, the largest entries
-// first. The result is the same as reading them one after the other.
+// Whether reading the entry for the copy derives a key: to decrypt it, or to encrypt it anew.
+bool NeedsKey(const EntryInfo& entry, const std::string& password) {
+  return IsAesEntry(entry) || (!password.empty() && KeepsStream(entry));
+}
+
+// Reads every entry of the archive, encrypting each kept stream with password when it is not
+// empty. Deriving an entry's key is most of the cost of a conversion, and the entries do not
+// depend on one another, so they are read on several threads at once, each thread with the
+// archive opened on its own, the largest entries first. The result is the same as reading them
+// one after the other.
 std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& linuxPath, const std::string& key,
-                                      const std::vector<EntryInfo>& entries) {
+                                      const std::vector<EntryInfo>& entries, const std::string& password) {
   constexpr std::size_t kMaxThreads = 8;
   std::vector<EntryData> read(entries.size());
-  const std::size_t keyed = static_cast<std::size_t>(std::count_if(entries.begin(), entries.end(), IsAesEntry));
+  const std::size_t keyed = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [&password](const EntryInfo& entry) { return NeedsKey(entry, password); }));
   const std::size_t threads = std::min({static_cast<std::size_t>(std::thread::hardware_concurrency()), keyed, kMaxThreads});
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -119,7 +137,8 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
 
   std::atomic<std::size_t> next{0};
   auto work = [&](const Archive& archive) {
-    for (std::size_t k = next++; k < order.size(); k = next++) read[order[k]] = ReadForCopy(archive, order[k], entries[order[k]]);
+    for (std::size_t k = next++; k < order.size(); k = next++)
+      read[order[k]] = ReadForCopy(archive, order[k], entries[order[k]], password);
   };
   std::vector<std::thread> helpers;
   for (std::size_t t = 1; t < threads; ++t) {
@@ -147,14 +166,19 @@ bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
   std::string sourcePath;
   if (!OpenSource(src, &source, &sourcePath)) return false;
   const std::vector<EntryInfo> entries = source.Entries();
-  std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries);
+  std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries, password);
   // A wrong key or a damaged entry shows here, before anything is written.
   for (const EntryData& entry : read)
     if (!entry.read) return Fail(entry.error);
   return WriteArchive(dst, [&](Archive& target) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
-      const bool added = KeepsStream(entries[i]) ? target.AddDeflated(entries[i], std::move(read[i].data), password)
-                                                 : target.AddData(entries[i].name, read[i].data, password, entries[i].mtime);
+      bool added = false;
+      if (read[i].encrypted)
+        added = target.AddEncrypted(entries[i], std::move(read[i].data));
+      else if (KeepsStream(entries[i]))
+        added = target.AddDeflated(entries[i], std::move(read[i].data), password);
+      else
+        added = target.AddData(entries[i].name, read[i].data, password, entries[i].mtime);
       if (!added) return Fail(ERROR_WRITE_FAULT);
     }
     return TRUE;

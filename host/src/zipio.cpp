@@ -161,15 +161,20 @@ bool Archive::SetEncryption(long long index, const std::string& password) {
   return zip_file_set_encryption(m_zip, entry, ZIP_EM_AES_256, password.c_str()) == 0;
 }
 
-bool Archive::AddSource(const std::string& name, zip_source_t* source, const std::string& password, long long mtime) {
-  if (source == nullptr) return false;
+long long Archive::AddSourceOnly(const std::string& name, zip_source_t* source, long long mtime) {
+  if (source == nullptr) return -1;
   const zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
   if (index < 0) {
     zip_source_free(source);
-    return false;
+    return -1;
   }
   if (mtime > 0) zip_file_set_mtime(m_zip, static_cast<zip_uint64_t>(index), static_cast<time_t>(mtime), 0);
-  return SetEncryption(index, password);
+  return index;
+}
+
+bool Archive::AddSource(const std::string& name, zip_source_t* source, const std::string& password, long long mtime) {
+  const long long index = AddSourceOnly(name, source, mtime);
+  return index >= 0 && SetEncryption(index, password);
 }
 
 bool Archive::AddFile(const std::string& name, const std::string& path, const std::string& password, long long mtime) {
@@ -191,11 +196,12 @@ bool Archive::AddData(const std::string& name, const std::string& data, const st
 
 namespace {
 
-// A source that hands libzip an entry's deflate stream together with what it says of itself, so
-// that libzip writes the stream as it is instead of compressing it again.
-class DeflatedSource {
+// A source that hands libzip an entry's deflate stream, or the stream already encrypted, together
+// with what it says of itself, so that libzip writes the bytes as they are instead of compressing
+// (or encrypting) them again.
+class StoredSource {
  public:
-  DeflatedSource(const EntryInfo& entry, std::string data) : m_data(std::move(data)) {
+  StoredSource(const EntryInfo& entry, std::string data, zip_uint16_t encryption) : m_data(std::move(data)) {
     zip_stat_init(&m_stat);
     m_stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
                    ZIP_STAT_ENCRYPTION_METHOD;
@@ -203,11 +209,11 @@ class DeflatedSource {
     m_stat.comp_size = m_data.size();
     m_stat.comp_method = ZIP_CM_DEFLATE;
     m_stat.crc = static_cast<zip_uint32_t>(entry.crc);
-    m_stat.encryption_method = ZIP_EM_NONE;
+    m_stat.encryption_method = encryption;
   }
 
   static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-    auto* self = static_cast<DeflatedSource*>(state);
+    auto* self = static_cast<StoredSource*>(state);
     switch (command) {
       case ZIP_SOURCE_OPEN:
         self->m_offset = 0;
@@ -249,14 +255,27 @@ class DeflatedSource {
 }  // namespace
 
 bool Archive::AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password) {
-  if (m_zip == nullptr || !entry.deflated || !entry.hasCrc) return false;
-  auto* state = new DeflatedSource(entry, std::move(deflated));
-  zip_source_t* source = zip_source_function(m_zip, DeflatedSource::Callback, state);
+  const long long index = AddStored(entry, std::move(deflated), ZIP_EM_NONE);
+  return index >= 0 && SetEncryption(index, password);
+}
+
+bool Archive::AddEncrypted(const EntryInfo& entry, std::string stored) {
+  const long long index = AddStored(entry, std::move(stored), ZIP_EM_AES_256);
+  if (index < 0) return false;
+  // The method without a password: libzip then writes the bytes as they are.
+  zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  return zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, nullptr) == 0;
+}
+
+long long Archive::AddStored(const EntryInfo& entry, std::string data, unsigned short encryption) {
+  if (m_zip == nullptr || !entry.deflated || !entry.hasCrc) return -1;
+  auto* state = new StoredSource(entry, std::move(data), encryption);
+  zip_source_t* source = zip_source_function(m_zip, StoredSource::Callback, state);
   if (source == nullptr) {
     delete state;
-    return false;
+    return -1;
   }
-  return AddSource(entry.name, source, password, entry.mtime);  // a failed add frees the source, and the state with it
+  return AddSourceOnly(entry.name, source, entry.mtime);  // a failed add frees the source, and the state with it
 }
 
 bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(m_zip, index) == 0; }

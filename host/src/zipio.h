@@ -58,6 +58,9 @@ class Archive {
   // Adds (or replaces) an entry from the deflate stream of another archive's entry (ReadCompressed
   // of a deflated entry with its CRC and size), written as it is: the data is not compressed again.
   bool AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password);
+  // Adds (or replaces) an AES-256 entry from its deflate stream already encrypted
+  // (EncryptAesEntry, aes_entry.h), written as it is; entry gives its name, time, size and CRC.
+  bool AddEncrypted(const EntryInfo& entry, std::string stored);
   bool Delete(std::size_t index);
   // Writes the archive. An archive left without entries is written as an empty zip file (libzip
   // would remove the file). false with *error set.
@@ -66,8 +69,12 @@ class Archive {
  private:
   bool ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const;
   bool SetEncryption(long long index, const std::string& password);
-  // Adds the source (freed on failure) under the name.
+  // Adds the source (freed on failure) under the name; its index, or -1.
+  long long AddSourceOnly(const std::string& name, zip_source* source, long long mtime);
+  // The same, then the entry's compression and encryption.
   bool AddSource(const std::string& name, zip_source* source, const std::string& password, long long mtime);
+  // An entry from the bytes of another archive's deflated entry, as stored; its index, or -1.
+  long long AddStored(const EntryInfo& entry, std::string data, unsigned short encryption);
   zip* m_zip = nullptr;
   std::string m_path;
   std::string m_password;  // the default password, for the entries read here (aes_entry.h)

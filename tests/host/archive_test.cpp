@@ -97,6 +97,14 @@ TEST_F(ArchiveTest, EncryptionComesOffAndGoesBackOn) {
     EXPECT_EQ(reencrypted[i].data, original[i].data);
   }
   EXPECT_EQ(ReadLinuxFile(Linux(again)).find(window), std::string::npos);
+  // Every encryption draws new salts: the same archive encrypted twice shares no entry's bytes.
+  const char* twice = "E:\\BK\\SMITHJ\\twice.ZIP";
+  ASSERT_TRUE(CTaxCltZip::DeRecompressAddingEncryption(plain, twice));
+  EXPECT_EQ(ReadZip(Linux(twice), key.c_str())[0].data, original[0].data);
+  const std::string first = ReadLinuxFile(Linux(again));
+  const std::string second = ReadLinuxFile(Linux(twice));
+  ASSERT_EQ(first.size(), second.size());
+  EXPECT_EQ(second.find(first.substr(first.size() / 4, 32)), std::string::npos);
 }
 
 // An archive from elsewhere may use any of the three AES key lengths; each comes off intact.
