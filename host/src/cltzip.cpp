@@ -128,7 +128,8 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
   std::vector<EntryData> read(entries.size());
   const std::size_t keyed = static_cast<std::size_t>(
       std::count_if(entries.begin(), entries.end(), [&password](const EntryInfo& entry) { return NeedsKey(entry, password); }));
-  const std::size_t threads = std::min({static_cast<std::size_t>(std::thread::hardware_concurrency()), keyed, kMaxThreads});
+  static const std::size_t cores = std::thread::hardware_concurrency();  // read from the system once
+  const std::size_t threads = std::min({cores, keyed, kMaxThreads});
   std::vector<std::size_t> order(entries.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
