@@ -6,7 +6,6 @@
 #include <win32/win32.h>
 
 #include "file_errors.h"
-#include "name_part.h"
 
 namespace {
 
@@ -17,8 +16,6 @@ void CopyName(char (&out)[MAX_PATH], LPCTSTR name) {
   std::strncpy(out, name != nullptr ? name : "", MAX_PATH - 1);
   out[MAX_PATH - 1] = '\0';
 }
-
-using zd::afx::NamePart;
 
 CTime TimeOrZero(const FILETIME& time) { return CTime::IsValidFILETIME(time) ? CTime(time) : CTime(); }
 
@@ -71,22 +68,12 @@ BOOL CFile::GetStatus(CFileStatus& status) const {
 BOOL CFile::GetStatus(LPCTSTR fileName, CFileStatus& status) {
   status = CFileStatus();
   if (fileName == nullptr || std::strpbrk(fileName, "*?") != nullptr) return FALSE;
-  WIN32_FIND_DATAA found;
-  HANDLE search = INVALID_HANDLE_VALUE;
-  // The full name in the case it has on disk, as AfxFullPath gives it. When the name is spelt in
-  // the full path as given, the search AfxFullPath makes for it is this one, so it runs once.
-  LPSTR filePart = nullptr;
-  const DWORD length = GetFullPathNameA(fileName, MAX_PATH, status.m_szFullName, &filePart);
-  if (length != 0 && length < MAX_PATH && std::strcmp(NamePart(status.m_szFullName), NamePart(fileName)) == 0) {
-    search = FindFirstFileA(fileName, &found);
-    if (search != INVALID_HANDLE_VALUE) zd::afx::TakeFoundCase(status.m_szFullName, found.cFileName);
-  } else {
-    if (!AfxFullPath(status.m_szFullName, fileName)) {
-      status.m_szFullName[0] = '\0';
-      return FALSE;
-    }
-    search = FindFirstFileA(fileName, &found);
+  if (!AfxFullPath(status.m_szFullName, fileName)) {
+    status.m_szFullName[0] = '\0';
+    return FALSE;
   }
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA(fileName, &found);
   if (search == INVALID_HANDLE_VALUE) return FALSE;
   FindClose(search);
   status.m_attribute = static_cast<BYTE>(found.dwFileAttributes & 0xFF & ~FILE_ATTRIBUTE_NORMAL);
