@@ -7,8 +7,6 @@
 #include <system_error>
 #include <thread>
 
-#include <zip.h>
-
 #include <win32/errors.h>
 #include <win32/find.h>
 
@@ -72,8 +70,7 @@ BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
 using host::zipio::EntryInfo;
 
 bool IsAesEntry(const EntryInfo& entry) {
-  return entry.encryptionMethod == ZIP_EM_AES_128 || entry.encryptionMethod == ZIP_EM_AES_192 ||
-         entry.encryptionMethod == ZIP_EM_AES_256;
+  return host::zipio::AesKeyBits(entry.encryptionMethod) != 0;
 }
 
 // A deflated entry keeps its deflate stream: only the encryption changes, so nothing is

@@ -38,6 +38,15 @@ DWORD LastZipError(zip* archive) { return FromZipError(zip_error_code_zip(zip_ge
 
 }  // namespace
 
+int AesKeyBits(unsigned short encryptionMethod) {
+  switch (encryptionMethod) {
+    case ZIP_EM_AES_128: return 128;
+    case ZIP_EM_AES_192: return 192;
+    case ZIP_EM_AES_256: return 256;
+    default: return 0;
+  }
+}
+
 Archive::Archive(Archive&& other) noexcept
     : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_password(std::move(other.m_password)) {
   other.m_zip = nullptr;
@@ -105,11 +114,8 @@ bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error)
   if (m_zip == nullptr) return false;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  const int keyBits = zip_stat_index(m_zip, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) == 0 ? 0
-                      : stat.encryption_method == ZIP_EM_AES_128                                               ? 128
-                      : stat.encryption_method == ZIP_EM_AES_192                                               ? 192
-                      : stat.encryption_method == ZIP_EM_AES_256                                               ? 256
-                                                                                                               : 0;
+  const bool stated = zip_stat_index(m_zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0;
+  const int keyBits = stated ? AesKeyBits(stat.encryption_method) : 0;
   if (keyBits == 0) return ReadEntry(index, ZIP_FL_COMPRESSED, data, error);
   // An AES entry is read as stored and decrypted here (aes_entry.h).
   std::string stored;

@@ -24,6 +24,9 @@ struct EntryInfo {
   bool hasCrc = false;
 };
 
+// The key length of an AES encryption method (128, 192, 256); 0 for any other method.
+int AesKeyBits(unsigned short encryptionMethod);
+
 // An open archive; closed (its changes dropped) when it goes.
 class Archive {
  public:
