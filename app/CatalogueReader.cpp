@@ -9,7 +9,7 @@
 #include <afx/object.h>
 
 #include "engine/ArchCltList.h"
-#include "host/files.h"
+#include "host/files/files.h"
 #include "resources/resource.h"
 
 namespace zdhost {

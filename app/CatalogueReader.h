@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/cltref.h"
+#include "host/clients/cltref.h"
 
 namespace zdhost {
 

@@ -4,7 +4,7 @@
 #include "app/ModuleServiceCommands.h"
 #include "app/ProductCommands.h"
 #include "app/ServicesCommand.h"
-#include "host/profile.h"
+#include "host/profile/profile.h"
 
 namespace zdhost {
 

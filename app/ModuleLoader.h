@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/services.h"
+#include "host/app/services.h"
 
 namespace zdhost {
 

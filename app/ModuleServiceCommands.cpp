@@ -13,8 +13,8 @@
 #include "app/AbortableConsole.h"
 #include "app/CatalogueReader.h"
 #include "app/ServiceSession.h"
-#include "host/cltkey.h"
-#include "host/tax.h"
+#include "host/clients/cltkey.h"
+#include "host/profile/tax.h"
 #include "module/ServiceRecords.h"
 
 namespace zdhost {

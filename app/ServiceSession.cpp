@@ -4,9 +4,9 @@
 
 #include <win32/paths.h>
 
-#include "host/app.h"
-#include "host/files.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/files/files.h"
+#include "host/profile/profile.h"
 #include "products/start.h"
 
 namespace zdhost {

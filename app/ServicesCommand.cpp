@@ -1,7 +1,7 @@
 #include "app/ServicesCommand.h"
 
 #include "app/ModuleLoader.h"
-#include "host/app.h"
+#include "host/app/app.h"
 
 namespace zdhost {
 

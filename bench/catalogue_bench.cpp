@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "engine/ArchCltList.h"
-#include "host/genrec.h"
-#include "host/names.h"
+#include "host/clients/genrec.h"
+#include "host/clients/names.h"
 #include "resources/ModuleResources.h"
 #include "resources/resource.h"
 

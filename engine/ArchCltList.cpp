@@ -12,10 +12,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/cltzip.h"
-#include "host/log.h"
-#include "host/taxsys.h"
-#include "host/vekdate.h"
+#include "host/app/log.h"
+#include "host/clients/taxsys.h"
+#include "host/clients/vekdate.h"
+#include "host/files/cltzip.h"
 #include "resources/resource.h"
 
 IMPLEMENT_SERIAL(CArchCltList, CObject, 1)

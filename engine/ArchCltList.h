@@ -11,9 +11,9 @@
 #include <deque>
 #include <memory>
 
-#include "host/cid.h"
-#include "host/cltref.h"
-#include "host/files.h"
+#include "host/clients/cid.h"
+#include "host/clients/cltref.h"
+#include "host/files/files.h"
 
 class CArchive;
 

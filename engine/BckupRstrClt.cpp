@@ -4,14 +4,14 @@
 #include <afx/thread.h>
 
 #include "engine/BckupRstrCltToSWHook.h"
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/cltnotes.h"
-#include "host/log.h"
-#include "host/qel.h"
+#include "host/app/app.h"
+#include "host/app/log.h"
+#include "host/app/vekole.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/cltnotes.h"
+#include "host/clients/qel.h"
+#include "host/profile/tax.h"
 #include "host/stow/clients.h"
-#include "host/tax.h"
-#include "host/vekole.h"
 #include "status/CltBRStatus.h"
 
 IMPLEMENT_DYNAMIC(CBckupRstrClt, CCltFileHlp)

@@ -8,8 +8,8 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
-#include "host/files.h"
-#include "host/log.h"
+#include "host/app/log.h"
+#include "host/files/files.h"
 #include "status/CltBRStatus.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "engine/BuildCltFileList.h"
 
-#include "host/cltkey.h"
-#include "host/tax.h"
+#include "host/clients/cltkey.h"
+#include "host/profile/tax.h"
 
 using vek_core_library::Dirent;
 using vek_core_library::Path;

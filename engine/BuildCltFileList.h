@@ -8,12 +8,12 @@
 
 #include <list>
 
-#include "host/cid.h"
-#include "host/cltfiles.h"
-#include "host/cltref.h"
-#include "host/dep.h"
-#include "host/files.h"
-#include "host/vekdate.h"
+#include "host/clients/cid.h"
+#include "host/clients/cltref.h"
+#include "host/clients/vekdate.h"
+#include "host/depreciation/dep.h"
+#include "host/files/cltfiles.h"
+#include "host/files/files.h"
 
 class CTaxClt;
 

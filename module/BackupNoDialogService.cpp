@@ -5,10 +5,10 @@
 #include <deque>
 
 #include "engine/ArchCltList.h"
-#include "host/cltkey.h"
-#include "host/files.h"
-#include "host/services.h"
-#include "host/tax.h"
+#include "host/app/services.h"
+#include "host/clients/cltkey.h"
+#include "host/files/files.h"
+#include "host/profile/tax.h"
 #include "module/ModuleEntry.h"
 #include "module/ServiceRecords.h"
 #include "restore/OverwriteAnswer.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "host/taxutil.h"
-#include "host/vekole.h"
+#include "host/app/taxutil.h"
+#include "host/app/vekole.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <win32/memcheck.h>
 
 #include "engine/BuildCltFileList.h"
-#include "host/cltkey.h"
-#include "host/services.h"
+#include "host/app/services.h"
+#include "host/clients/cltkey.h"
 #include "module/ModuleEntry.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // RegVEKServices: how the host learns the module's services.
-#include "host/services.h"
+#include "host/app/services.h"
 #include "module/ModuleEntry.h"
 #include "module/ServiceTable.h"
 

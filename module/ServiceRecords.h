@@ -7,8 +7,8 @@
 #include <deque>
 #include <string>
 
-#include "host/cid.h"
-#include "host/taxsys.h"
+#include "host/clients/cid.h"
+#include "host/clients/taxsys.h"
 
 // One client to back up: its ID and its federal entity (which names its tax system).
 struct BackupNoDlgClt {

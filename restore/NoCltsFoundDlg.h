@@ -5,7 +5,7 @@
 // is the OK command; "&Change Backup Location..." only picks a folder).
 #pragma once
 
-#include "host/vekdialog.h"
+#include "host/ui/vekdialog.h"
 #include "module/hostui/UserPathCombo.h"
 
 class CNoCltsFoundDlg : public CVekDialog {

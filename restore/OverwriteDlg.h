@@ -4,8 +4,8 @@
 // close with IDOK; Cancel closes with IDCANCEL and leaves the caller's preset.
 #pragma once
 
-#include "host/cid.h"
-#include "host/vekdialog.h"
+#include "host/clients/cid.h"
+#include "host/ui/vekdialog.h"
 
 class COverwriteDlg : public CVekDialog {
  public:

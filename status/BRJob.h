@@ -6,8 +6,8 @@
 
 #include <afx/string.h>
 
-#include "host/cid.h"
-#include "host/vekdate.h"
+#include "host/clients/cid.h"
+#include "host/clients/vekdate.h"
 
 enum BRMode : std::int32_t {
   MODE_BACKUP = 0,         // clients to a backup location (folder or cabinet)

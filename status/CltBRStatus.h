@@ -12,10 +12,10 @@
 #include <afx/controls.h>
 #include <afx/string.h>
 
-#include "host/cid.h"
-#include "host/cltref.h"
-#include "host/events.h"
-#include "host/vekdialog.h"
+#include "host/clients/cid.h"
+#include "host/clients/cltref.h"
+#include "host/clients/events.h"
+#include "host/ui/vekdialog.h"
 #include "status/BRJob.h"
 #include "status/StatusListCtrl.h"
 

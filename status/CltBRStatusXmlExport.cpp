@@ -8,12 +8,12 @@
 #include <afx/thread.h>
 #include <win32/paths.h>
 
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/dep.h"
-#include "host/log.h"
-#include "host/profile.h"
-#include "host/taxsys.h"
+#include "host/app/app.h"
+#include "host/app/log.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/taxsys.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/profile.h"
 #include "status/CltBRStatus.h"
 #include "status/EncryptText.h"
 

@@ -6,8 +6,8 @@
 #include <boost/filesystem/path.hpp>
 #include <ole/atl.h>
 
-#include "host/clr.h"
-#include "host/log.h"
+#include "host/app/clr.h"
+#include "host/app/log.h"
 
 namespace encryptionBridgeBR {
 

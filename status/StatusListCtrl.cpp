@@ -6,7 +6,7 @@
 
 #include <afx/exception.h>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "resources/resource.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <afx/array.h>
 #include <afx/commctrl.h>
 
-#include "host/cltref.h"
-#include "host/newlistctrl.h"
+#include "host/clients/cltref.h"
+#include "host/ui/newlistctrl.h"
 #include "status/StatusCode.h"
 
 class CStatusListCtrl : public CNewListCtrl {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/firm/builder.h"
-#include "host/profile.h"
-#include "host/tax.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 
 namespace zdbench {
 

@@ -7,8 +7,8 @@
 
 #include "app/ServiceSession.h"
 #include "engine/ArchCltList.h"
-#include "host/profile.h"
-#include "host/tax.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 #include "status/CltBRStatus.h"
 #include "status/StatusCode.h"
 

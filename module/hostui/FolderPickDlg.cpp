@@ -8,7 +8,7 @@
 #include <win32/files.h>
 #include <win32/paths.h>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "module/hostui/UserPathCombo.h"
 
-#include "host/tax.h"
+#include "host/profile/tax.h"
 #include "module/hostui/FolderPickDlg.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <ole/registry.h>
 
-#include "host/app.h"
+#include "host/app/app.h"
 #include "products/cabinet/automation.h"
 #include "products/cabinet/services.h"
 #include "products/depreciation/depreciation_app.h"

@@ -7,7 +7,7 @@
 
 #include "app/AbortableConsole.h"
 #include "app/ModuleLoader.h"
-#include "host/app.h"
+#include "host/app/app.h"
 #include "module/ServiceRecords.h"
 #include "worker_fixture.h"
 

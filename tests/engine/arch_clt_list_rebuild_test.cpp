@@ -8,7 +8,7 @@
 
 #include "engine/ArchCltList.h"
 #include "engine_fixture.h"
-#include "host/genrec.h"
+#include "host/clients/genrec.h"
 #include "list_bytes.h"
 
 namespace engine::test {

@@ -17,7 +17,7 @@
 
 #include "engine/ArchCltList.h"
 #include "engine_fixture.h"
-#include "host/log.h"
+#include "host/app/log.h"
 #include "list_bytes.h"
 
 namespace engine::test {

@@ -9,8 +9,8 @@
 
 #include "engine/BuildCltFileList.h"
 #include "engine_fixture.h"
-#include "host/cltkey.h"
-#include "host/dep.h"
+#include "host/clients/cltkey.h"
+#include "host/depreciation/dep.h"
 #include "list_bytes.h"
 
 namespace engine::test {

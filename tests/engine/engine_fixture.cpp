@@ -13,9 +13,9 @@
 #include <sstream>
 
 #include "engine/ArchCltList.h"
-#include "host/app.h"
-#include "host/log.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/app/log.h"
+#include "host/profile/profile.h"
 #include "resources/ModuleResources.h"
 #include "resources/resource.h"
 

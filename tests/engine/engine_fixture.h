@@ -14,7 +14,7 @@
 
 #include "temp_folder.h"
 
-#include "host/cltref.h"
+#include "host/clients/cltref.h"
 #include "host/firm/builder.h"
 
 class CArchCltList;

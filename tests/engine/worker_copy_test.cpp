@@ -12,9 +12,9 @@
 #include <win32/handles.h>
 
 #include "engine/BuildCltFileList.h"
-#include "host/cltkey.h"
-#include "host/cltzip.h"
-#include "host/tax.h"
+#include "host/clients/cltkey.h"
+#include "host/files/cltzip.h"
+#include "host/profile/tax.h"
 #include "products/cabinet/store.h"
 #include "worker_fixture.h"
 

@@ -12,11 +12,11 @@
 #include <win32/paths.h>
 
 #include "engine/ArchCltList.h"
-#include "host/cltkey.h"
-#include "host/cltzip.h"
-#include "host/log.h"
-#include "host/profile.h"
-#include "host/tax.h"
+#include "host/app/log.h"
+#include "host/clients/cltkey.h"
+#include "host/files/cltzip.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 #include "products/start.h"
 #include "resources/resource.h"
 #include "status/CltBRStatus.h"

@@ -14,7 +14,7 @@
 #include <ui/scripted.h>
 
 #include "firm_fixture.h"
-#include "host/cltref.h"
+#include "host/clients/cltref.h"
 #include "restore/OverwriteAnswer.h"
 #include "status/BRJob.h"
 #include "status/StatusCode.h"

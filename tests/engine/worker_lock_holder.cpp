@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "host/app.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/profile/profile.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -2,8 +2,8 @@
 // goes when the client is done, and a lock it did not take is never released by it.
 #include <gtest/gtest.h>
 
-#include "host/app.h"
-#include "host/state.h"
+#include "host/app/app.h"
+#include "host/profile/state.h"
 #include "products/depreciation/depreciation_app.h"
 #include "worker_fixture.h"
 

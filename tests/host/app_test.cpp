@@ -9,13 +9,13 @@
 #include <win32/paths.h>
 
 #include "firm_fixture.h"
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/log.h"
-#include "host/profile.h"
-#include "host/state.h"
-#include "host/tax.h"
-#include "host/users.h"
+#include "host/app/app.h"
+#include "host/app/log.h"
+#include "host/app/users.h"
+#include "host/clients/cltkey.h"
+#include "host/profile/profile.h"
+#include "host/profile/state.h"
+#include "host/profile/tax.h"
 
 namespace host::test {
 namespace {

@@ -11,10 +11,10 @@
 #include <win32/paths.h>
 
 #include "firm_fixture.h"
-#include "host/cltzip.h"
-#include "host/files.h"
-#include "host/genrec.h"
-#include "host/profile.h"
+#include "host/clients/genrec.h"
+#include "host/files/cltzip.h"
+#include "host/files/files.h"
+#include "host/profile/profile.h"
 
 namespace host::test {
 namespace {

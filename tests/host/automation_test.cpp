@@ -9,9 +9,9 @@
 #include <ole/safearray.h>
 
 #include "firm_fixture.h"
-#include "host/clr.h"
-#include "host/profile.h"
-#include "host/vekole.h"
+#include "host/app/clr.h"
+#include "host/app/vekole.h"
+#include "host/profile/profile.h"
 
 namespace host::test {
 namespace {

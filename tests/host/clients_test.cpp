@@ -9,18 +9,18 @@
 #include <win32/files.h>
 
 #include "firm_fixture.h"
-#include "host/app.h"
-#include "host/cltfiles.h"
-#include "host/cltkey.h"
-#include "host/cltnotes.h"
-#include "host/dep.h"
-#include "host/files.h"
-#include "host/genrec.h"
-#include "host/profile.h"
-#include "host/qel.h"
-#include "host/state.h"
-#include "host/tax.h"
-#include "host/usstate.h"
+#include "host/app/app.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/cltnotes.h"
+#include "host/clients/genrec.h"
+#include "host/clients/qel.h"
+#include "host/clients/usstate.h"
+#include "host/depreciation/dep.h"
+#include "host/files/cltfiles.h"
+#include "host/files/files.h"
+#include "host/profile/profile.h"
+#include "host/profile/state.h"
+#include "host/profile/tax.h"
 
 using VEKDataType::CVekDate;
 

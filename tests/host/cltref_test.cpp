@@ -9,9 +9,9 @@
 #include <afx/memfile.h>
 
 #include "firm_fixture.h"
-#include "host/cltkey.h"
-#include "host/genrec.h"
-#include "host/names.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/genrec.h"
+#include "host/clients/names.h"
 
 using VEKDataType::CVekDate;
 

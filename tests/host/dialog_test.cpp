@@ -5,8 +5,8 @@
 #include <afx/window.h>
 #include <ui/scripted.h>
 
-#include "host/newlistctrl.h"
-#include "host/vekdialog.h"
+#include "host/ui/newlistctrl.h"
+#include "host/ui/vekdialog.h"
 
 namespace {
 

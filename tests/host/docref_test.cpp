@@ -1,7 +1,7 @@
 // Documents and settings on the demo firm: the documents each kind lists, where their files go in
 // a backup and back, client XML exports, and names on disk or in records that try to leave their
 // folder.
-#include "host/docref.h"
+#include "host/documents/docref.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "firm_fixture.h"
-#include "host/doclist.h"
-#include "host/profile.h"
-#include "host/tax.h"
-#include "host/taxsysio.h"
+#include "host/documents/doclist.h"
+#include "host/documents/taxsysio.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 
 namespace host::test {
 namespace {

@@ -8,8 +8,8 @@
 #include <win32/paths.h>
 
 #include "firm_fixture.h"
-#include "host/files.h"
-#include "host/genrec.h"
+#include "host/clients/genrec.h"
+#include "host/files/files.h"
 
 namespace host::test {
 namespace {

@@ -11,9 +11,9 @@
 
 #include <win32/drives.h>
 
-#include "host/app.h"
-#include "host/log.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/app/log.h"
+#include "host/profile/profile.h"
 
 namespace host::test {
 

@@ -5,10 +5,10 @@
 
 #include <afx/exception.h>
 
-#include "host/cid.h"
-#include "host/restricted.h"
-#include "host/taxsys.h"
-#include "host/vekdate.h"
+#include "host/clients/cid.h"
+#include "host/clients/taxsys.h"
+#include "host/clients/vekdate.h"
+#include "host/files/restricted.h"
 
 using VEKDataType::CVekDate;
 

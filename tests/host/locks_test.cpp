@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include "firm_fixture.h"
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/dep.h"
-#include "host/locks.h"
-#include "host/state.h"
-#include "host/users.h"
+#include "host/app/app.h"
+#include "host/app/users.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/locks.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/state.h"
 
 namespace host::test {
 namespace {

@@ -12,11 +12,11 @@
 #include <win32/paths.h>
 
 #include "firm_fixture.h"
-#include "host/app.h"
-#include "host/profile.h"
-#include "host/tax.h"
-#include "host/taxutil.h"
-#include "host/users.h"
+#include "host/app/app.h"
+#include "host/app/taxutil.h"
+#include "host/app/users.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 
 namespace host::test {
 namespace {

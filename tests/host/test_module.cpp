@@ -1,6 +1,6 @@
 // A module for the service container's test: it registers two services, one of which it does not
 // export.
-#include "host/services.h"
+#include "host/app/services.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "firm_fixture.h"
-#include "host/profile.h"
+#include "host/profile/profile.h"
 #include "module/CabinetQuery.h"
 #include "products/settings.h"
 #include "products/start.h"

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleLoader.h"
-#include "host/app.h"
-#include "host/cltkey.h"
+#include "host/app/app.h"
+#include "host/clients/cltkey.h"
 #include "module/ServiceRecords.h"
 #include "worker_fixture.h"
 

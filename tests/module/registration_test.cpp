@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleLoader.h"
-#include "host/services.h"
+#include "host/app/services.h"
 #include "module/ModuleEntry.h"
 #include "module/ModuleState.h"
 #include "resources/ModuleResources.h"

@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "app/ModuleLoader.h"
-#include "host/cltkey.h"
-#include "host/services.h"
+#include "host/app/services.h"
+#include "host/clients/cltkey.h"
 
 namespace {
 

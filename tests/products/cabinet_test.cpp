@@ -14,13 +14,13 @@
 #include <regex>
 #include <sstream>
 
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/dep.h"
-#include "host/locks.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/app/vekole.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/locks.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/profile.h"
 #include "host/stow/clients.h"
-#include "host/vekole.h"
 #include "products/cabinet/documents.h"
 #include "products/cabinet/store.h"
 #include "products/settings.h"

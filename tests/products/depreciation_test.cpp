@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/vekole.h"
+#include "host/app/vekole.h"
 #include "products/depreciation/depreciation_app.h"
 #include "products/settings.h"
 #include "products_fixture.h"

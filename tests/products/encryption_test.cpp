@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/clr.h"
-#include "host/profile.h"
+#include "host/app/clr.h"
+#include "host/profile/profile.h"
 #include "products/encryption/decrypt_command.h"
 #include "products/encryption/sealed_text.h"
 #include "products_fixture.h"

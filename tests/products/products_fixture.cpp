@@ -5,10 +5,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/cltfiles.h"
-#include "host/dep.h"
+#include "host/depreciation/dep.h"
+#include "host/files/cltfiles.h"
 #include "host/firm/builder.h"
-#include "host/profile.h"
+#include "host/profile/profile.h"
 #include "products/start.h"
 
 namespace products::test {

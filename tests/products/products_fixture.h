@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "firm_fixture.h"
-#include "host/cid.h"
-#include "host/files.h"
+#include "host/clients/cid.h"
+#include "host/files/files.h"
 
 namespace products::test {
 

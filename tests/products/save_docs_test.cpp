@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "host/app.h"
-#include "host/doclist.h"
+#include "host/app/app.h"
+#include "host/app/vekole.h"
+#include "host/documents/doclist.h"
+#include "host/documents/taxsysio.h"
+#include "host/profile/tax.h"
 #include "host/stow/documents.h"
-#include "host/tax.h"
-#include "host/taxsysio.h"
-#include "host/vekole.h"
 #include "products/cabinet/store.h"
 #include "products_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <afx/inspect.h>
 #include <ui/console.h>
 
-#include "host/profile.h"
+#include "host/profile/profile.h"
 #include "module/hostui/UserPathCombo.h"
 #include "products/settings.h"
 #include "prompt_fixture.h"

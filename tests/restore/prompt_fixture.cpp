@@ -2,7 +2,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "host/profile.h"
+#include "host/profile/profile.h"
 #include "products/start.h"
 #include "restore/NoCltsFoundDlg.h"
 #include "restore/OverwriteDlg.h"

@@ -12,11 +12,11 @@
 #include <win32/drives.h>
 
 #include "engine/ArchCltList.h"
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/dep.h"
-#include "host/state.h"
-#include "host/vekole.h"
+#include "host/app/app.h"
+#include "host/app/vekole.h"
+#include "host/clients/cltkey.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/state.h"
 #include "products/cabinet/store.h"
 #include "status/CltBRStatus.h"
 #include "worker_fixture.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "host/cltzip.h"
+#include "host/files/cltzip.h"
 #include "host/firm/builder.h"
-#include "host/state.h"
-#include "host/tax.h"
+#include "host/profile/state.h"
+#include "host/profile/tax.h"
 #include "worker_fixture.h"
 
 namespace worker_test {

@@ -10,7 +10,7 @@
 
 #include <afx/window.h>
 
-#include "host/cltref.h"
+#include "host/clients/cltref.h"
 #include "status/StatusListCtrl.h"
 
 namespace status_test {

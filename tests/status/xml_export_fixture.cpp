@@ -5,10 +5,10 @@
 
 #include <ui/scripted.h>
 
-#include "host/cltkey.h"
-#include "host/dep.h"
-#include "host/log.h"
-#include "host/profile.h"
+#include "host/app/log.h"
+#include "host/clients/cltkey.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/profile.h"
 #include "status/CltBRStatus.h"
 
 namespace xml_export_test {

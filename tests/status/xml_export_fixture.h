@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cltref.h"
+#include "host/clients/cltref.h"
 #include "products/encryption/sealed_text.h"
 #include "worker_fixture.h"
 

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/profile.h"
+#include "host/app/app.h"
+#include "host/clients/cltkey.h"
+#include "host/profile/profile.h"
 #include "xml_export_fixture.h"
 
 extern char** environ;

@@ -12,17 +12,17 @@
 #include <win32/errors.h>
 #include <win32/files.h>
 
-#include "host/app.h"
-#include "host/cltkey.h"
-#include "host/cltzip.h"
-#include "host/dep.h"
-#include "host/files.h"
-#include "host/genrec.h"
-#include "host/names.h"
-#include "host/profile.h"
-#include "host/qel.h"
-#include "host/state.h"
-#include "host/tax.h"
+#include "host/app/app.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/genrec.h"
+#include "host/clients/names.h"
+#include "host/clients/qel.h"
+#include "host/depreciation/dep.h"
+#include "host/files/cltzip.h"
+#include "host/files/files.h"
+#include "host/profile/profile.h"
+#include "host/profile/state.h"
+#include "host/profile/tax.h"
 
 namespace host::firm {
 

@@ -3,7 +3,7 @@
 #include <ole/dispatch_object.h>
 #include <ole/safearray.h>
 
-#include "host/vekdate.h"
+#include "host/clients/vekdate.h"
 #include "objects.h"
 #include "products/settings.h"
 #include "session.h"

@@ -2,7 +2,7 @@
 // client open, the lock it holds for that is used and left alone.
 #pragma once
 
-#include "host/app.h"
+#include "host/app/app.h"
 
 namespace products::cabinet {
 

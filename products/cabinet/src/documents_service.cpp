@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/log.h"
+#include "host/app/log.h"
 #include "products/cabinet/documents.h"
 
 namespace products::cabinet {

@@ -1,6 +1,6 @@
 #include "record_file.h"
 
-#include "host/lineescape.h"
+#include "host/clients/lineescape.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

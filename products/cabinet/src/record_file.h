@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 
 namespace products::cabinet {
 

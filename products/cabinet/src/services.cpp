@@ -2,8 +2,8 @@
 
 #include "client_lock.h"
 #include "documents_service.h"
-#include "host/dep.h"
-#include "host/log.h"
+#include "host/app/log.h"
+#include "host/depreciation/dep.h"
 #include "products/cabinet/extractions.h"
 #include "products/cabinet/store.h"
 

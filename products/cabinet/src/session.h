@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "products/cabinet/owner.h"
 #include "products/cabinet/store.h"
 

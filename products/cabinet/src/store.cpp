@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "host/profile.h"
-#include "host/tax.h"
+#include "host/profile/profile.h"
+#include "host/profile/tax.h"
 #include "tree.h"
 
 namespace products::cabinet {

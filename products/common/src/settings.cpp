@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/cid.h"
-#include "host/profile.h"
+#include "host/clients/cid.h"
+#include "host/profile/profile.h"
 
 namespace products {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <ole/dispatch_object.h>
 
-#include "host/dep.h"
-#include "host/profile.h"
+#include "host/depreciation/dep.h"
+#include "host/profile/profile.h"
 #include "products/settings.h"
 
 namespace products::depreciation {

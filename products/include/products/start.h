@@ -5,7 +5,7 @@
 // that the host loads when it needs it.
 #pragma once
 
-#include "host/profile.h"
+#include "host/profile/profile.h"
 
 namespace products {
 

@@ -7,8 +7,8 @@
 #include <afx/array.h>
 #include <afx/string.h>
 
-#include "host/cltkey.h"
-#include "host/files.h"
+#include "host/clients/cltkey.h"
+#include "host/files/files.h"
 
 inline constexpr char kSaveCltFilesToStowcase[] = "SaveCltFilesToStowcase";
 // Input: a vek_core_library::Path, a folder the cabinet's "extractData" handed out (or the

@@ -8,8 +8,8 @@
 
 #include <afx/string.h>
 
-#include "host/docref.h"
-#include "host/files.h"
+#include "host/documents/docref.h"
+#include "host/files/files.h"
 
 inline constexpr char kSaveDocsToStowcase[] = "SaveDocsToStowcase";
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/taxsys.h"
-#include "host/vekdate.h"
+#include "host/clients/taxsys.h"
+#include "host/clients/vekdate.h"
 
 namespace host::firm {
 

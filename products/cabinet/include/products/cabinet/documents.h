@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "products/cabinet/store.h"
 
 namespace products::cabinet {

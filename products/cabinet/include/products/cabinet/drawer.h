@@ -10,7 +10,7 @@
 
 #include <win32/types.h>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "products/cabinet/owner.h"
 
 namespace products::cabinet {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "products/cabinet/owner.h"
 #include "products/cabinet/version.h"
 

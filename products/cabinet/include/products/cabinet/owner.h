@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/cid.h"
+#include "host/clients/cid.h"
 
 namespace products::cabinet {
 

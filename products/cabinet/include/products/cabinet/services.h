@@ -3,7 +3,7 @@
 // documents.h) and "CleanupGetCltFromSW" (removes a folder that "extractData" handed out).
 #pragma once
 
-#include "host/services.h"
+#include "host/app/services.h"
 #include "host/stow/clients.h"
 
 namespace products::cabinet {

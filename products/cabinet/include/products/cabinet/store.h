@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files/files.h"
 #include "products/cabinet/drawer.h"
 #include "products/cabinet/owner.h"
 #include "products/cabinet/version.h"

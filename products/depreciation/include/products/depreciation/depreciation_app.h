@@ -11,7 +11,7 @@
 
 #include <ole/registry.h>
 
-#include "host/cid.h"
+#include "host/clients/cid.h"
 
 namespace products::depreciation {
 

@@ -1,0 +1,355 @@
+#include "host/files/cltzip.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include <win32/errors.h>
+#include <win32/find.h>
+
+#include "aes_entry.h"
+#include "dosfs.h"
+#include "host/app/log.h"
+#include "host/clients/genrec.h"
+#include "host/clients/names.h"
+#include "host/files/files.h"
+#include "host/profile/profile.h"
+#include "zipio.h"
+
+namespace {
+
+using host::zipio::Archive;
+
+std::string ArchiveKey() { return host::Profile::IsLoaded() ? host::Profile::Current().secrets.archiveKey : std::string(); }
+
+BOOL Fail(DWORD error) {
+  SetLastError(error);
+  return FALSE;
+}
+
+std::optional<std::string> Linux(LPCTSTR dos) {
+  std::optional<std::string> path = host::LinuxPathOf(dos);
+  if (!path) SetLastError(ERROR_PATH_NOT_FOUND);
+  return path;
+}
+
+// Opens an existing archive for reading with the firm's key; false with the last error set.
+bool OpenSource(LPCTSTR dos, Archive* archive, std::string* linuxPath = nullptr) {
+  if (dos == nullptr || !VEKFile::Exist(dos) || VEKFile::IsDir(dos)) return Fail(ERROR_FILE_NOT_FOUND);
+  const std::optional<std::string> path = Linux(dos);
+  if (!path) return false;
+  DWORD error = 0;
+  *archive = Archive::OpenRead(*path, &error);
+  if (!archive->IsOpen()) return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : ERROR_FILE_CORRUPT);
+  archive->SetPassword(ArchiveKey());
+  if (linuxPath != nullptr) *linuxPath = *path;
+  return true;
+}
+
+// Makes a new archive at dst: written under a temporary name next to it by fill, then moved into
+// place, so that dst appears whole or not at all. False with the last error set.
+BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
+  if (dst == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string tempDos = host::TempSibling(dst);
+  const std::optional<std::string> temp = Linux(tempDos.c_str());
+  if (!temp) return FALSE;
+  DWORD error = 0;
+  Archive archive = Archive::Create(*temp, &error);
+  if (!archive.IsOpen()) return Fail(ERROR_WRITE_FAULT);
+  if (!fill(archive)) return FALSE;
+  if (!archive.Commit(&error)) {
+    DeleteFileA(tempDos.c_str());
+    return Fail(error);
+  }
+  return host::ReplaceWith(tempDos.c_str(), dst);
+}
+
+using host::zipio::EntryInfo;
+
+bool IsAesEntry(const EntryInfo& entry) {
+  return host::zipio::AesKeyBits(entry.encryptionMethod) != 0;
+}
+
+// A deflated entry keeps its deflate stream: only the encryption changes, so nothing is
+// compressed again. The stream is still checked before it is copied: an AES entry by its
+// authentication code (which reading it checks), an unencrypted one by decompressing it against
+// its CRC. Other entries are decompressed and compressed anew.
+bool KeepsStream(const EntryInfo& entry) {
+  return entry.deflated && entry.hasCrc && (IsAesEntry(entry) || !entry.encrypted);
+}
+
+// One entry as read for the copy: its deflate stream (encrypted for the new archive when it has
+// a password), or its data when it is compressed anew.
+struct EntryData {
+  std::string data;
+  bool read = false;
+  bool encrypted = false;
+  DWORD error = 0;
+};
+
+EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo& entry, const std::string& password) {
+  EntryData result;
+  if (!KeepsStream(entry)) {
+    result.read = source.Read(index, &result.data, &result.error);
+    return result;
+  }
+  if (!IsAesEntry(entry) && !source.Read(index, &result.data, &result.error)) return result;
+  result.read = source.ReadCompressed(index, &result.data, &result.error);
+  if (result.read && !password.empty()) {
+    // When no salt can be had here, libzip encrypts the stream when it writes it.
+    std::string stored;
+    if (host::zipio::EncryptAesEntry(result.data, 256, password, &stored)) {
+      result.data = std::move(stored);
+      result.encrypted = true;
+    }
+  }
+  return result;
+}
+
+// Whether reading the entry for the copy derives a key: to decrypt it, or to encrypt it anew.
+bool NeedsKey(const EntryInfo& entry, const std::string& password) {
+  return IsAesEntry(entry) || (!password.empty() && KeepsStream(entry));
+}
+
+// Reads every entry of the archive, encrypting each kept stream with password when it is not
+// empty. Deriving an entry's key is most of the cost of a conversion, and the entries do not
+// depend on one another, so they are read on several threads at once, each thread with the
+// archive opened on its own, the largest entries first. The result is the same as reading them
+// one after the other.
+std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& linuxPath, const std::string& key,
+                                      const std::vector<EntryInfo>& entries, const std::string& password) {
+  constexpr std::size_t kMaxThreads = 8;
+  std::vector<EntryData> read(entries.size());
+  const std::size_t keyed = static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(), [&password](const EntryInfo& entry) { return NeedsKey(entry, password); }));
+  static const std::size_t cores = std::thread::hardware_concurrency();  // read from the system once
+  const std::size_t threads = std::min({cores, keyed, kMaxThreads});
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&entries](std::size_t a, std::size_t b) {
+    return entries[a].compressedSize > entries[b].compressedSize;
+  });
+
+  std::atomic<std::size_t> next{0};
+  auto work = [&](const Archive& archive) {
+    for (std::size_t k = next++; k < order.size(); k = next++)
+      read[order[k]] = ReadForCopy(archive, order[k], entries[order[k]], password);
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    try {
+      helpers.emplace_back([&] {
+        DWORD error = 0;
+        Archive own = Archive::OpenRead(linuxPath, &error);
+        if (!own.IsOpen()) return;  // the others read its share
+        own.SetPassword(key);
+        work(own);
+      });
+    } catch (const std::system_error&) {
+      break;  // no more threads to be had: fewer do the work
+    }
+  }
+  work(source);
+  for (std::thread& helper : helpers) helper.join();
+  return read;
+}
+
+// Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
+// moved into place), each encrypted with password when it is not empty.
+bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
+  Archive source;
+  std::string sourcePath;
+  if (!OpenSource(src, &source, &sourcePath)) return false;
+  const std::vector<EntryInfo> entries = source.Entries();
+  std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries, password);
+  // A wrong key or a damaged entry shows here, before anything is written.
+  for (const EntryData& entry : read)
+    if (!entry.read) return Fail(entry.error);
+  return WriteArchive(dst, [&](Archive& target) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      bool added = false;
+      if (read[i].encrypted)
+        added = target.AddEncrypted(entries[i], std::move(read[i].data));
+      else if (KeepsStream(entries[i]))
+        added = target.AddDeflated(entries[i], std::move(read[i].data), password);
+      else
+        added = target.AddData(entries[i].name, read[i].data, password, entries[i].mtime);
+      if (!added) return Fail(ERROR_WRITE_FAULT);
+    }
+    return TRUE;
+  });
+}
+
+bool NameMatches(const CString& name, const CString& pattern) {
+  return zd::win32::WildcardMatch(pattern, name);
+}
+
+}  // namespace
+
+// ---- CTaxCltZip
+
+CString CTaxCltZip::GetZipName(TaxSys sys, const CTaxCID& id) { return host::ZipFileName(sys, id); }
+
+BOOL CTaxCltZip::IsUnencryptedZipFile(LPCTSTR path) {
+  Archive archive;
+  if (!OpenSource(path, &archive)) return FALSE;
+  for (const host::zipio::EntryInfo& entry : archive.Entries())
+    if (entry.encrypted) return FALSE;
+  return TRUE;
+}
+
+BOOL CTaxCltZip::DeRecompressRemovingEncryption(LPCTSTR src, LPCTSTR dst) {
+  const bool done = Recompress(src, dst, std::string());
+  vek_core_library::dbg::log("::archives") << (done ? "unencrypted " : "could not unencrypt ") << src << " to " << dst;
+  return done ? TRUE : FALSE;
+}
+
+BOOL CTaxCltZip::DeRecompressAddingEncryption(LPCTSTR src, LPCTSTR dst) {
+  const std::string key = ArchiveKey();
+  if (key.empty()) return Fail(ERROR_INVALID_PASSWORD);
+  const bool done = Recompress(src, dst, key);
+  vek_core_library::dbg::log("::archives") << (done ? "encrypted " : "could not encrypt ") << src << " to " << dst;
+  return done ? TRUE : FALSE;
+}
+
+// ---- CTaxCIDZip
+
+CTaxCIDZip::CTaxCIDZip(LPCTSTR dir, const CTaxCID& id, int option) : m_strDir(dir != nullptr ? dir : ""), m_cid(id) {
+  TermPath(m_strDir, 1);
+  if (option == 1 && id.bIsValCID() && !m_strDir.IsEmpty()) m_strDir += id.CreateCltDir() + "\\";
+}
+
+CString CTaxCIDZip::GetPathZipName() const {
+  if (!m_cid.bIsValCID() || m_strDir.IsEmpty()) return CString();
+  for (VEKFile::iterator it = VEKFile::beginFiles(m_strDir + "?" + m_cid.GetString() + host::kZipExtension);
+       it != VEKFile::endFiles(); ++it) {
+    CTaxCID found;
+    if (host::IsZipFileName(*it, &found) && found == m_cid) return it.path();
+  }
+  return CString();
+}
+
+CString CTaxCIDZip::GetZipName() const {
+  CString name;
+  VEKFile::SplitPath(GetPathZipName(), nullptr, &name);
+  return name;
+}
+
+namespace {
+
+// Extracts the entries whose names pass the filter into folder (a DOS path ending in '\').
+bool Extract(const CString& zipPath, const CString& folder, const std::function<bool(const CString&)>& wanted,
+             bool replace) {
+  Archive archive;
+  if (!OpenSource(zipPath, &archive)) return false;
+  const std::vector<host::zipio::EntryInfo> entries = archive.Entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const CString name(entries[i].name);
+    if (!host::zipio::IsSafeEntryName(entries[i].name)) {
+      vek_core_library::dbg::log("::archives") << "skipped the entry '" << entries[i].name << "' of " << zipPath;
+      continue;
+    }
+    if (!wanted(name)) continue;
+    const CString target = folder + name;
+    if (!replace && VEKFile::Exist(target)) continue;
+    std::string data;
+    DWORD error = 0;
+    if (!archive.Read(i, &data, &error)) return Fail(error);
+    if (!host::WriteWholeFile(target, data.data(), data.size())) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL CTaxCIDZip::Decompress() {
+  const CString zipPath = GetPathZipName();
+  if (zipPath.IsEmpty()) return Fail(ERROR_FILE_NOT_FOUND);
+  return Extract(zipPath, m_strDir, [](const CString&) { return true; }, true);
+}
+
+BOOL CTaxCIDZip::AssureLocalPattern(LPCTSTR pattern) {
+  if (pattern == nullptr) return FALSE;
+  CString folder;
+  CString namePattern;
+  VEKFile::SplitPath(pattern, &folder, &namePattern);
+  const CString zipPath = GetPathZipName();
+  if (!zipPath.IsEmpty() && !folder.IsEmpty() && VEKFile::IsDir(folder))
+    Extract(zipPath, folder, [&](const CString& name) { return NameMatches(name, namePattern); }, false);
+  return VEKFile::beginFiles(pattern) != VEKFile::endFiles();
+}
+
+BOOL CTaxCIDZip::CompressPattern(LPCTSTR pattern, TaxSys sys, int replace) {
+  if (pattern == nullptr || !m_cid.bIsValCID() || m_strDir.IsEmpty()) return Fail(ERROR_INVALID_PARAMETER);
+  const std::string key = ArchiveKey();
+  if (key.empty()) return Fail(ERROR_INVALID_PASSWORD);
+  const CString zipDos = m_strDir + host::ZipFileName(sys, m_cid);
+  Archive existing;
+  const bool keepOld = replace == 0 && VEKFile::Exist(zipDos);
+  if (keepOld && !OpenSource(zipDos, &existing)) return FALSE;
+  std::vector<CString> packed;
+  const BOOL written = WriteArchive(zipDos, [&](Archive& target) {
+    for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) {
+      if (host::IsZipFileName(*it, nullptr)) continue;  // never the archive inside itself
+      const std::optional<std::string> source = Linux(it.path());
+      if (!source || !target.AddFile((*it).str(), *source, key, 0)) return Fail(ERROR_READ_FAULT);
+      packed.push_back(*it);
+    }
+    const std::vector<host::zipio::EntryInfo> entries = existing.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const bool replaced = std::any_of(packed.begin(), packed.end(), [&](const CString& name) {
+        return name.CompareNoCase(entries[i].name.c_str()) == 0;
+      });
+      std::string data;
+      DWORD error = 0;
+      if (replaced) continue;
+      if (!existing.Read(i, &data, &error)) return Fail(error);
+      if (!target.AddData(entries[i].name, data, key, entries[i].mtime)) return Fail(ERROR_WRITE_FAULT);
+    }
+    return TRUE;
+  });
+  vek_core_library::dbg::log("::archives") << (written ? "packed " : "could not pack ") << packed.size()
+                                           << " files into " << zipDos;
+  return written;
+}
+
+// ---- VEKCompress
+
+VEKCompress::~VEKCompress() = default;
+
+BOOL VEKCompress::Attach(LPCTSTR path) {
+  Detach();
+  Archive archive;
+  if (!OpenSource(path, &archive)) return FALSE;
+  m_strPath = path;
+  return TRUE;
+}
+
+void VEKCompress::Detach() { m_strPath.Empty(); }
+
+int VEKCompress::GetCount() const {
+  Archive archive;
+  if (!IsAttached() || !OpenSource(m_strPath, &archive)) return 0;
+  return static_cast<int>(archive.Entries().size());
+}
+
+BOOL VEKCompress::RemoveAll() {
+  if (!IsAttached()) return FALSE;
+  const std::string empty = host::zipio::EmptyArchive();
+  return host::WriteWholeFile(m_strPath, empty.data(), empty.size());
+}
+
+BOOL VEKCompress::Pack(LPCTSTR zipPath, const std::vector<CString>& files) {
+  return WriteArchive(zipPath, [&](Archive& archive) {
+    for (const CString& file : files) {
+      CString name;
+      VEKFile::SplitPath(file, nullptr, &name);
+      const std::optional<std::string> source = Linux(file);
+      if (!source || !archive.AddFile(name.str(), *source, std::string(), 0)) return Fail(ERROR_READ_FAULT);
+    }
+    return TRUE;
+  });
+}

@@ -1,0 +1,328 @@
+#include "zipio.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <zip.h>
+
+#include <win32/errors.h>
+
+#include "aes_entry.h"
+#include "host/files/cltzip.h"
+#include "host/files/restricted.h"
+
+namespace host::zipio {
+
+namespace {
+
+DWORD FromZipError(int code) {
+  switch (code) {
+    case ZIP_ER_NOENT: return ERROR_FILE_NOT_FOUND;
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: return ERROR_INVALID_PASSWORD;
+    case ZIP_ER_MEMORY: return ERROR_NOT_ENOUGH_MEMORY;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_TMPOPEN:
+    case ZIP_ER_RENAME:
+    case ZIP_ER_WRITE:
+    case ZIP_ER_CLOSE: return ERROR_WRITE_FAULT;
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK: return ERROR_READ_FAULT;
+    default: return ERROR_FILE_CORRUPT;
+  }
+}
+
+DWORD LastZipError(zip* archive) { return FromZipError(zip_error_code_zip(zip_get_error(archive))); }
+
+}  // namespace
+
+int AesKeyBits(unsigned short encryptionMethod) {
+  switch (encryptionMethod) {
+    case ZIP_EM_AES_128: return 128;
+    case ZIP_EM_AES_192: return 192;
+    case ZIP_EM_AES_256: return 256;
+    default: return 0;
+  }
+}
+
+Archive::Archive(Archive&& other) noexcept
+    : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_password(std::move(other.m_password)) {
+  other.m_zip = nullptr;
+}
+
+Archive& Archive::operator=(Archive&& other) noexcept {
+  if (this != &other) {
+    if (m_zip != nullptr) zip_discard(m_zip);
+    m_zip = other.m_zip;
+    m_path = std::move(other.m_path);
+    m_password = std::move(other.m_password);
+    other.m_zip = nullptr;
+  }
+  return *this;
+}
+
+Archive::~Archive() {
+  if (m_zip != nullptr) zip_discard(m_zip);
+}
+
+#define ZD_ZIP_OPEN(flags)                              \
+  Archive archive;                                      \
+  int code = 0;                                         \
+  archive.m_zip = zip_open(path.c_str(), flags, &code); \
+  archive.m_path = path;                                \
+  if (archive.m_zip == nullptr && error != nullptr) *error = FromZipError(code); \
+  return archive
+
+Archive Archive::OpenRead(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(ZIP_RDONLY); }
+Archive Archive::OpenChange(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(0); }
+Archive Archive::Create(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(ZIP_CREATE | ZIP_TRUNCATE); }
+#undef ZD_ZIP_OPEN
+
+std::vector<EntryInfo> Archive::Entries() const {
+  std::vector<EntryInfo> entries;
+  if (m_zip == nullptr) return entries;
+  const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+    EntryInfo entry;
+    entry.name = stat.name != nullptr ? stat.name : "";
+    entry.encryptionMethod = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 ? stat.encryption_method : 0;
+    entry.encrypted = entry.encryptionMethod != ZIP_EM_NONE;
+    entry.size = (stat.valid & ZIP_STAT_SIZE) != 0 ? stat.size : 0;
+    entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) != 0 ? stat.comp_size : 0;
+    entry.mtime = (stat.valid & ZIP_STAT_MTIME) != 0 ? static_cast<long long>(stat.mtime) : 0;
+    entry.deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_DEFLATE;
+    entry.hasCrc = (stat.valid & ZIP_STAT_CRC) != 0;
+    entry.crc = entry.hasCrc ? stat.crc : 0;
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+void Archive::SetPassword(const std::string& password) {
+  m_password = password;
+  if (m_zip != nullptr) zip_set_default_password(m_zip, password.empty() ? nullptr : password.c_str());
+}
+
+bool Archive::Read(std::size_t index, std::string* data, DWORD* error) const { return ReadEntry(index, 0, data, error); }
+
+bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error) const {
+  if (m_zip == nullptr) return false;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  const bool stated = zip_stat_index(m_zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0;
+  const int keyBits = stated ? AesKeyBits(stat.encryption_method) : 0;
+  if (keyBits == 0) return ReadEntry(index, ZIP_FL_COMPRESSED, data, error);
+  // An AES entry is read as stored and decrypted here (aes_entry.h).
+  std::string stored;
+  if (!ReadEntry(index, ZIP_FL_ENCRYPTED | ZIP_FL_COMPRESSED, &stored, error)) return false;
+  return DecryptAesEntry(stored, keyBits, m_password, data, error);
+}
+
+bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const {
+  if (m_zip == nullptr) return false;
+  zip_file_t* file = zip_fopen_index(m_zip, index, flags);
+  if (file == nullptr) {
+    if (error != nullptr) *error = LastZipError(m_zip);
+    return false;
+  }
+  std::string read;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat_index(m_zip, index, 0, &stat) == 0) {
+    const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
+    if ((stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != 0 && expected < (zip_uint64_t{1} << 32))
+      read.reserve(static_cast<std::size_t>(expected));
+  }
+  char buffer[65536];
+  for (;;) {
+    const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+    if (got < 0) {
+      if (error != nullptr) *error = FromZipError(zip_error_code_zip(zip_file_get_error(file)));
+      zip_fclose(file);
+      return false;
+    }
+    if (got == 0) break;
+    read.append(buffer, static_cast<std::size_t>(got));
+  }
+  // Closing checks the entry's CRC (of uncompressed data) and, for AES entries, its
+  // authentication code.
+  const int closed = zip_fclose(file);
+  if (closed != 0) {
+    if (error != nullptr) *error = FromZipError(closed);
+    return false;
+  }
+  *data = std::move(read);
+  return true;
+}
+
+bool Archive::SetEncryption(long long index, const std::string& password) {
+  const zip_uint64_t entry = static_cast<zip_uint64_t>(index);
+  zip_set_file_compression(m_zip, entry, ZIP_CM_DEFLATE, 0);
+  if (password.empty()) return true;
+  return zip_file_set_encryption(m_zip, entry, ZIP_EM_AES_256, password.c_str()) == 0;
+}
+
+long long Archive::AddSourceOnly(const std::string& name, zip_source_t* source, long long mtime) {
+  if (source == nullptr) return -1;
+  const zip_int64_t index = zip_file_add(m_zip, name.c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_CP437);
+  if (index < 0) {
+    zip_source_free(source);
+    return -1;
+  }
+  if (mtime > 0) zip_file_set_mtime(m_zip, static_cast<zip_uint64_t>(index), static_cast<time_t>(mtime), 0);
+  return index;
+}
+
+bool Archive::AddSource(const std::string& name, zip_source_t* source, const std::string& password, long long mtime) {
+  const long long index = AddSourceOnly(name, source, mtime);
+  return index >= 0 && SetEncryption(index, password);
+}
+
+bool Archive::AddFile(const std::string& name, const std::string& path, const std::string& password, long long mtime) {
+  return m_zip != nullptr && AddSource(name, zip_source_file(m_zip, path.c_str(), 0, -1), password, mtime);
+}
+
+bool Archive::AddData(const std::string& name, const std::string& data, const std::string& password,
+                      long long mtime) {
+  if (m_zip == nullptr) return false;
+  // libzip takes no bytes of an empty buffer, and frees none either.
+  if (data.empty()) return AddSource(name, zip_source_buffer(m_zip, nullptr, 0, 0), password, mtime);
+  void* copy = std::malloc(data.size());
+  if (copy == nullptr) return false;
+  std::memcpy(copy, data.data(), data.size());
+  zip_source_t* source = zip_source_buffer(m_zip, copy, data.size(), 1);  // libzip frees the copy
+  if (source == nullptr) std::free(copy);
+  return AddSource(name, source, password, mtime);
+}
+
+namespace {
+
+// A source that hands libzip an entry's deflate stream, or the stream already encrypted, together
+// with what it says of itself, so that libzip writes the bytes as they are instead of compressing
+// (or encrypting) them again.
+class StoredSource {
+ public:
+  StoredSource(const EntryInfo& entry, std::string data, zip_uint16_t encryption) : m_data(std::move(data)) {
+    zip_stat_init(&m_stat);
+    m_stat.valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                   ZIP_STAT_ENCRYPTION_METHOD;
+    m_stat.size = entry.size;
+    m_stat.comp_size = m_data.size();
+    m_stat.comp_method = ZIP_CM_DEFLATE;
+    m_stat.crc = static_cast<zip_uint32_t>(entry.crc);
+    m_stat.encryption_method = encryption;
+  }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<StoredSource*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN:
+        self->m_offset = 0;
+        return 0;
+      case ZIP_SOURCE_READ: {
+        const std::size_t count = std::min<std::size_t>(static_cast<std::size_t>(length), self->m_data.size() - self->m_offset);
+        std::memcpy(data, self->m_data.data() + self->m_offset, count);
+        self->m_offset += count;
+        return static_cast<zip_int64_t>(count);
+      }
+      case ZIP_SOURCE_CLOSE:
+        return 0;
+      case ZIP_SOURCE_STAT:
+        if (length < sizeof(zip_stat_t)) return -1;
+        *static_cast<zip_stat_t*>(data) = self->m_stat;
+        return sizeof(zip_stat_t);
+      case ZIP_SOURCE_ERROR:
+        if (length < 2 * sizeof(int)) return -1;
+        static_cast<int*>(data)[0] = ZIP_ER_INTERNAL;
+        static_cast<int*>(data)[1] = 0;
+        return 2 * sizeof(int);
+      case ZIP_SOURCE_FREE:
+        delete self;
+        return 0;
+      case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+      default:
+        return -1;
+    }
+  }
+
+ private:
+  std::string m_data;
+  std::size_t m_offset = 0;
+  zip_stat_t m_stat{};
+};
+
+}  // namespace
+
+bool Archive::AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password) {
+  const long long index = AddStored(entry, std::move(deflated), ZIP_EM_NONE);
+  return index >= 0 && SetEncryption(index, password);
+}
+
+bool Archive::AddEncrypted(const EntryInfo& entry, std::string stored) {
+  const long long index = AddStored(entry, std::move(stored), ZIP_EM_AES_256);
+  if (index < 0) return false;
+  // The method without a password: libzip then writes the bytes as they are.
+  zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
+  return zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, nullptr) == 0;
+}
+
+long long Archive::AddStored(const EntryInfo& entry, std::string data, unsigned short encryption) {
+  if (m_zip == nullptr || !entry.deflated || !entry.hasCrc) return -1;
+  auto* state = new StoredSource(entry, std::move(data), encryption);
+  zip_source_t* source = zip_source_function(m_zip, StoredSource::Callback, state);
+  if (source == nullptr) {
+    delete state;
+    return -1;
+  }
+  return AddSourceOnly(entry.name, source, entry.mtime);  // a failed add frees the source, and the state with it
+}
+
+bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(m_zip, index) == 0; }
+
+bool Archive::Commit(DWORD* error) {
+  if (m_zip == nullptr) return false;
+  const bool empty = zip_get_num_entries(m_zip, 0) == 0;
+  if (zip_close(m_zip) != 0) {
+    if (error != nullptr) *error = LastZipError(m_zip);
+    return false;  // still open: the destructor discards it
+  }
+  m_zip = nullptr;
+  if (empty) {
+    std::FILE* file = std::fopen(m_path.c_str(), "wb");
+    if (file == nullptr) {
+      if (error != nullptr) *error = ERROR_WRITE_FAULT;
+      return false;
+    }
+    const std::string bytes = EmptyArchive();
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    if (!written && error != nullptr) *error = ERROR_WRITE_FAULT;
+    return written;
+  }
+  return true;
+}
+
+std::string EmptyArchive() {
+  std::string bytes(22, '\0');
+  bytes[0] = 'P';
+  bytes[1] = 'K';
+  bytes[2] = 5;
+  bytes[3] = 6;
+  return bytes;
+}
+
+bool IsSafeEntryName(const std::string& name) {
+  if (name.empty() || name.size() > 255 || name == "." || name == "..") return false;
+  for (const char ch : name)
+    if (ch == '/' || ch == '\\' || ch == ':' || static_cast<unsigned char>(ch) < 0x20) return false;
+  return !CRestrictedDirs::bIsRestricted(name.c_str(), true);
+}
+
+}  // namespace host::zipio

@@ -1,0 +1,39 @@
+#include "host/ui/vekdialog.h"
+
+#include <afx/messages.h>
+
+#include "host/app/log.h"
+
+IMPLEMENT_DYNAMIC(CVekDialog, CDialog)
+
+CVekDialog::CVekDialog(UINT nIDTemplate, CWnd* pParentWnd, int nHelpMode)
+    : CDialog(nIDTemplate, pParentWnd), m_nHelpMode(nHelpMode) {
+  m_nIDHelp = nIDTemplate;
+}
+
+CVekDialog::CVekDialog(const zd::res::DialogTemplate& dialogTemplate, CWnd* pParentWnd, int nHelpMode)
+    : CDialog(dialogTemplate, pParentWnd), m_nHelpMode(nHelpMode) {
+  m_nIDHelp = dialogTemplate.id;
+}
+
+INT_PTR CVekDialog::DoModal() {
+  vek_core_library::dbg::log("::dialogs") << "open " << GetDispID() << " (" << m_nIDHelp << ")";
+  const INT_PTR result = CDialog::DoModal();
+  vek_core_library::dbg::log("::dialogs") << "closed " << GetDispID() << " -> " << result;
+  return result;
+}
+
+BOOL CVekDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (WantEnterAsTab() && HIWORD(wParam) == BN_CLICKED) {
+    const DWORD defId = GetDefID();
+    const UINT defaultButton = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;
+    CWnd* focus = CWnd::GetFocus();
+    CWnd* button = GetDlgItem(static_cast<int>(defaultButton));
+    // A click focuses its button first, so only Enter finds the focus elsewhere.
+    if (LOWORD(wParam) == defaultButton && focus != nullptr && focus != button && IsChild(focus)) {
+      NextDlgCtrl();
+      return TRUE;
+    }
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
