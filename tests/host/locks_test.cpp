@@ -11,6 +11,7 @@
 
 #include "firm_fixture.h"
 #include "host/app/app.h"
+#include "host/app/log.h"
 #include "host/app/users.h"
 #include "host/clients/cltkey.h"
 #include "host/clients/locks.h"
@@ -138,6 +139,80 @@ TEST_F(LocksTest, StaleMeansADeadProcessOnThisHostOnly) {
   }
   EXPECT_FALSE(wtxGetApp()->LockClient("../ESCAPE"));
   EXPECT_FALSE(wtxGetApp()->QueryClientLock("CON", nullptr, nullptr));
+}
+
+// A process that has ended: its pid is free now.
+long DeadPid() {
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  return static_cast<long>(dead);
+}
+
+TEST_F(LocksTest, ALockFileThatCannotBeReadIsReportedAndTakenOverUnlessALiveProcessMayHoldIt) {
+  const std::string dead = std::to_string(DeadPid());
+  const std::string live = std::to_string(::getppid());
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool stale;
+  };
+  const Case cases[] = {
+      {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11), true},
+      {"empty", "", true},
+      {"cut short", "owner=OTHER\nreas", true},
+      {"a number that is none", "owner=OTHER\nreason=\npid=12ab\nhost=" + ThisHostName() + "\ntime=1\n", true},
+      {"a dead process named", "owner=OTHER\npid=" + dead + "\nhost=" + ThisHostName() + "\n", true},
+      {"a live process named", "owner=OTHER\npid=" + live + "\nhost=" + ThisHostName() + "\n", false},
+      {"another host named", "pid=" + dead + "\nhost=elsewhere.example\n", false},
+  };
+  const std::string folder = StatePaths::Current().Locks();
+  ::mkdir(folder.c_str(), 0755);
+  for (const char* suffix : {".lck", ".std"}) {
+    for (const Case& c : cases) {
+      const std::string path = folder + "/GIFTX" + suffix;
+      std::ofstream(path, std::ios::binary) << c.bytes;
+      std::ostringstream log;
+      DebugLog::Attach(&log);
+      EXPECT_EQ(wtxGetApp()->QueryClientLock("GIFTX", nullptr, nullptr) == FALSE, c.stale) << c.what << suffix;
+      const bool locked = wtxGetApp()->LockClient("GIFTX", std::string(suffix) == ".std" ? "checked out" : nullptr);
+      DebugLog::Detach(&log);
+      EXPECT_EQ(locked, c.stale) << c.what << suffix;
+      EXPECT_NE(log.str().find("the lock file " + path + " is damaged"), std::string::npos) << c.what << log.str();
+      // Taken over, the file is this process's whole lock; otherwise it is left as it was.
+      const std::string after = ReadLinuxFile(path);
+      if (c.stale)
+        EXPECT_NE(after.find("pid=" + std::to_string(::getpid()) + "\n"), std::string::npos) << c.what << suffix;
+      else
+        EXPECT_EQ(after, c.bytes) << c.what << suffix;
+      ::unlink(path.c_str());
+    }
+  }
+}
+
+TEST_F(LocksTest, TemporaryFilesOfDeadProcessesGoWhenTheFolderIsNextUsedAndAtATakeOver) {
+  const std::string folder = StatePaths::Current().Locks();
+  ::mkdir(folder.c_str(), 0755);
+  const std::string host = ThisHostName();
+  const std::string deadTemp = folder + "/KLEIN.lck." + host + "." + std::to_string(DeadPid()) + ".0.tmp";
+  const std::string liveTemp = folder + "/KLEIN.lck." + host + "." + std::to_string(::getppid()) + ".0.tmp";
+  const std::string foreignTemp = folder + "/KLEIN.std.elsewhere.example.1.0.tmp";
+  const std::string notOurs = folder + "/notes.tmp";
+  for (const std::string& path : {deadTemp, liveTemp, foreignTemp, notOurs}) std::ofstream(path) << "owner=OTHER\n";
+  ASSERT_TRUE(wtxGetApp()->LockClient("SMITHJ"));
+  auto exists = [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; };
+  EXPECT_FALSE(exists(deadTemp));
+  EXPECT_TRUE(exists(liveTemp));
+  EXPECT_TRUE(exists(foreignTemp));
+  EXPECT_TRUE(exists(notOurs));
+
+  // Once the folder has been swept, a take-over of a stale lock sweeps again.
+  const std::string dead = std::to_string(DeadPid());
+  const std::string laterTemp = folder + "/GREENE.lck." + host + "." + dead + ".3.tmp";
+  std::ofstream(laterTemp) << "owner=OTHER\n";
+  std::ofstream(folder + "/GREENE.lck") << "owner=OTHER\nreason=\npid=" << dead << "\nhost=" << host << "\ntime=1\n";
+  ASSERT_TRUE(wtxGetApp()->LockClient("GREENE"));
+  EXPECT_FALSE(exists(laterTemp));
 }
 
 TEST_F(LocksTest, DepreciationLocksHaveTheirOwnFolder) {

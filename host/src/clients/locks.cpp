@@ -5,6 +5,8 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include "host/app/log.h"
 #include "host/clients/cid.h"
 
 namespace host {
@@ -55,10 +58,38 @@ bool WriteNew(const std::string& path, const std::string& data) {
   return ok;
 }
 
+constexpr const char* kTempSuffix = ".tmp";
+
 std::string TempName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
-  return path + "." + ThisHostName() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+  return path + "." + ThisHostName() + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + kTempSuffix;
 }
+
+// The host and pid of a temporary name "<ID>.<lck|std>.<host>.<pid>.<n>.tmp"; false for any
+// other name.
+bool ParseTempName(const std::string& name, std::string* host, long* pid) {
+  const std::string suffix = kTempSuffix;
+  if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) return false;
+  const std::string stem = name.substr(0, name.size() - suffix.size());
+  const std::size_t counterDot = stem.rfind('.');
+  if (counterDot == std::string::npos || counterDot == 0) return false;
+  const std::size_t pidDot = stem.rfind('.', counterDot - 1);
+  const std::size_t kindDot = stem.find('.');
+  const std::size_t hostDot = kindDot == std::string::npos ? std::string::npos : stem.find('.', kindDot + 1);
+  if (pidDot == std::string::npos || hostDot == std::string::npos || hostDot >= pidDot) return false;
+  const std::string pidText = stem.substr(pidDot + 1, counterDot - pidDot - 1);
+  if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) return false;
+  *host = stem.substr(hostDot + 1, pidDot - hostDot - 1);
+  *pid = std::atol(pidText.c_str());
+  return true;
+}
+
+bool IsNumber(const std::string& text) {
+  const std::size_t digits = !text.empty() && text[0] == '-' ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
 
 std::string OneLine(std::string text) {
   for (char& ch : text)
@@ -80,19 +111,34 @@ std::string LockStore::PathOf(const std::string& id, Kind kind) const {
 }
 
 bool LockStore::Read(const std::string& path, LockInfo* info) const {
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   LockInfo read;
+  // A whole lock has each of its five lines, the numbers as numbers; whatever else is damage.
+  std::set<std::string> seen;
+  bool wellFormed = true;
   for (std::string line; std::getline(in, line);) {
     const std::size_t equals = line.find('=');
-    if (equals == std::string::npos) continue;
+    if (equals == std::string::npos) {
+      wellFormed = false;
+      continue;
+    }
     const std::string key = line.substr(0, equals);
     const std::string value = line.substr(equals + 1);
     if (key == "owner") read.owner = value;
     else if (key == "reason") read.reason = value;
     else if (key == "host") read.host = value;
-    else if (key == "pid") read.pid = std::atol(value.c_str());
-    else if (key == "time") read.time = std::atoll(value.c_str());
+    else if (key == "pid" && IsNumber(value)) read.pid = std::atol(value.c_str());
+    else if (key == "time" && IsNumber(value)) read.time = std::atoll(value.c_str());
+    else wellFormed = false;
+    seen.insert(key);
+  }
+  read.damaged = !wellFormed || seen.size() != 5 || in.bad();
+  if (read.damaged) {
+    vek_core_library::dbg::log("::locks")
+        << "the lock file " << path << " is damaged; "
+        << (IsStale(read) ? std::string("no live process holds it, so it counts as stale")
+                          : "it names process " + std::to_string(read.pid) + " on " + read.host + ", which may hold it");
   }
   *info = read;
   return true;
@@ -119,8 +165,22 @@ bool LockStore::IsOwnProcess(const LockInfo& info) {
 }
 
 bool LockStore::IsStale(const LockInfo& info) {
+  // A damaged lock that names no process at all has nothing alive behind it.
+  if (info.damaged && (info.host.empty() || info.pid <= 0)) return true;
   if (info.host != ThisHostName() || info.pid <= 0) return false;
-  return ::kill(static_cast<pid_t>(info.pid), 0) != 0 && errno == ESRCH;
+  return ProcessIsGone(info.pid);
+}
+
+void LockStore::RemoveDeadTemporaries() const {
+  boost::system::error_code error;
+  const std::string self = ThisHostName();
+  for (boost::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    std::string host;
+    long pid = 0;
+    if (!ParseTempName(name, &host, &pid) || host != self || pid <= 0 || !ProcessIsGone(pid)) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 bool LockStore::Query(const std::string& id, LockInfo* info) const {
@@ -132,7 +192,7 @@ bool LockStore::Query(const std::string& id, LockInfo* info) const {
     return true;
   }
   LockInfo standing;
-  if (Read(PathOf(id, Kind::Standing), &standing)) {
+  if (Read(PathOf(id, Kind::Standing), &standing) && Holds(standing)) {
     if (info != nullptr) *info = standing;
     return true;
   }
@@ -152,14 +212,24 @@ bool LockStore::Lock(const std::string& id, const std::string& owner, const std:
   mine.time = static_cast<long long>(std::time(nullptr));
   const Kind kind = reason.empty() ? Kind::Session : Kind::Standing;
   const std::string path = PathOf(id, kind);
+  {
+    // What killed processes left half-written is removed once per folder and process.
+    static std::mutex sweptGuard;
+    static std::set<std::string> swept;
+    const std::lock_guard<std::mutex> hold(sweptGuard);
+    if (swept.insert(m_folder).second) RemoveDeadTemporaries();
+  }
   if (Create(path, mine)) return true;
 
   const GuardLock guard(m_folder);
   if (!guard.Held()) return false;
   LockInfo held;
   if (!Read(path, &held)) return Create(path, mine);  // released meanwhile
-  const bool mayReplace = kind == Kind::Session ? IsOwnProcess(held) || IsStale(held) : held.owner == mine.owner;
-  return mayReplace && Replace(path, mine);
+  const bool mayReplace = kind == Kind::Session ? IsOwnProcess(held) || IsStale(held)
+                                                : held.owner == mine.owner || !Holds(held);
+  if (!mayReplace) return false;
+  if (!IsOwnProcess(held)) RemoveDeadTemporaries();  // a take-over clears what the dead left
+  return Replace(path, mine);
 }
 
 bool LockStore::Unlock(const std::string& id, const std::string& owner) {
@@ -184,7 +254,7 @@ bool LockStore::UnlockStanding(const std::string& id, const std::string& owner) 
 bool LockStore::Owner(const std::string& id, std::string* owner) const {
   if (!CTaxCID::bIsValCID(id.c_str())) return false;
   LockInfo held;
-  const bool found = Read(PathOf(id, Kind::Standing), &held) ||
+  const bool found = (Read(PathOf(id, Kind::Standing), &held) && Holds(held)) ||
                      (Read(PathOf(id, Kind::Session), &held) && !IsStale(held));
   if (found && owner != nullptr) *owner = held.owner;
   return found;

@@ -7,6 +7,12 @@
 //   not to a process, and lasts until the owner releases it.
 // A lock file appears whole: it is written under a unique temporary name and linked to its name,
 // which fails when the name exists (exclusive creation).
+//
+// Invariant: a lock blocks only while something can still hold it. A lock file that cannot be read
+// (garbage, cut short) is damaged: it is reported on the debug log with its path and counts as
+// stale unless it names a live process of this host, or another host, which cannot be asked. A
+// temporary file that a dead process of this host left beside a lock is removed by the next
+// process that takes a lock in the folder, and by every take-over.
 #pragma once
 
 #include <string>
@@ -19,6 +25,7 @@ struct LockInfo {
   std::string host;
   long pid = 0;
   long long time = 0;  // seconds since 1970
+  bool damaged = false;  // the file did not read as a lock; the fields hold what could be read
 };
 
 class LockStore {
@@ -46,11 +53,17 @@ class LockStore {
  private:
   enum class Kind { Session, Standing };
   std::string PathOf(const std::string& id, Kind kind) const;
+  // False when there is no lock file; a file that does not read as a lock is damaged (and logged).
   bool Read(const std::string& path, LockInfo* info) const;
   bool Create(const std::string& path, const LockInfo& info) const;
   bool Replace(const std::string& path, const LockInfo& info) const;
+  // Removes the temporary files that dead processes of this host left in the folder.
+  void RemoveDeadTemporaries() const;
   static bool IsOwnProcess(const LockInfo& info);
+  // A session lock of a dead process of this host, or a damaged lock that names no live process.
   static bool IsStale(const LockInfo& info);
+  // Whether a standing lock holds: a whole one always, a damaged one unless it is stale.
+  static bool Holds(const LockInfo& standing) { return !standing.damaged || !IsStale(standing); }
 
   std::string m_folder;
 };
