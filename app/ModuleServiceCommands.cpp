@@ -14,6 +14,7 @@
 #include "app/CatalogueReader.h"
 #include "app/ServiceSession.h"
 #include "host/clients/cltkey.h"
+#include "host/profile/profile.h"
 #include "host/profile/tax.h"
 #include "module/ServiceRecords.h"
 
@@ -29,6 +30,7 @@ constexpr std::array<const char*, 2> kDialogServices = {"RunBackupClientsDialog"
 // The clients to back up: the named ones, each a client of the current data location, or all of
 // them when none is named.
 std::deque<BackupNoDlgClt> ChosenClients(const std::vector<std::string>& names) {
+  host::Profile::Current().ExistingCurrentLocation();  // the host's list of clients is only a cache of it
   CCltList* list = CTax::inst().CltList();
   if (list->GetCount() == 0) list->Rebuild();
   std::deque<BackupNoDlgClt> clients;

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   clang libclang-rt-14-dev
   libboost-filesystem-dev libboost-system-dev libboost-dev
-  libzip-dev nettle-dev libsodium-dev libcli11-dev
+  libzip-dev zlib1g-dev nettle-dev libsodium-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip rsync procps python3-minimal
 )

@@ -104,6 +104,72 @@ TEST_F(ZdhostBackup, ClientsTheDataLocationDoesNotHoldAreRefusedBeforeAnythingRu
   }
 }
 
+// A profile whose data is not where it says gives no listing from the host's cached state and no
+// empty run that reports success; what it quotes from the profile never reaches the terminal raw.
+TEST_F(ZdhostBackup, AProfileWhoseDataIsNotThereFailsClientsAndBackup) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    std::string error;  // a part of both commands' error line
+  };
+  const std::string drives = Slurp(m_profile / "drives.ini");
+  const std::string withC = drives.substr(0, drives.find("folder=drives/C")) + "folder=%s" +
+                            drives.substr(drives.find("folder=drives/C") + 15);
+  auto driveC = [&withC](const std::string& folder) {
+    std::string text = withC;
+    return text.replace(text.find("%s"), 2, folder);
+  };
+  const Case cases[] = {
+      {"a drive folder that is missing", "drives.ini", driveC("drives/gone"),
+       "drives.ini: C: maps to the folder " + (m_profile / "drives" / "gone").string() + ", which is not there"},
+      {"C: mapped to /", "drives.ini", driveC("/"), "the data location 1 (Main data) is not there: C:\\ZANDREL\\DATA\\ (/ZANDREL/DATA)"},
+      {"C: mapped to ..", "drives.ini", driveC(".."), "the data location 1 (Main data) is not there: C:\\ZANDREL\\DATA\\"},
+      {"a data path outside the profile", "locations.ini", "[1]\nname=Main data\ndata=Z:\\nowhere\\\n",
+       "the data location 1 (Main data) is not there: Z:\\nowhere\\ (/nowhere)"},
+      {"a location id that does not fit", "zandrel.ini", "[firm]\ndataLocation=4294967297\n",
+       "dataLocation = '4294967297' is larger than 4294967295"},
+      {"a section name with control bytes", "locations.ini", "[\x1b[2J\x07x]\ndata=C:\\X\\\n",
+       "[\\x1B[2J\\x07x] is not a data location id"},
+      {"a log file outside the profile", "zandrel.ini", "[application]\ndebugLog=true\nlogFile=../../x.log\n",
+       "logFile = '../../x.log' must name a file of its own inside the profile folder"},
+  };
+  for (const Case& c : cases) {
+    const std::string original = Slurp(m_profile / c.file);
+    std::ofstream(m_profile / c.file) << c.content;
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"clients"},
+                                                    std::vector<std::string>{"backup", "--to", "E:\\BK"}}) {
+      const Outcome outcome = Zdhost(command);
+      EXPECT_EQ(outcome.exitCode, 1) << c.what << ", " << command[0] << ": " << outcome.out;
+      EXPECT_TRUE(Contains(outcome.err, "zdhost " + command[0] + ": ")) << c.what << ": " << outcome.err;
+      EXPECT_TRUE(Contains(outcome.err, c.error)) << c.what << ": " << outcome.err;
+      EXPECT_EQ(outcome.err.find_first_of("\x07\x1b"), std::string::npos) << c.what;
+      EXPECT_EQ(Lines(outcome.out).size(), 0u) << c.what << ", " << command[0] << ": " << outcome.out;
+    }
+    EXPECT_FALSE(fs::exists(DriveE() / "BK")) << c.what;
+    EXPECT_FALSE(fs::exists(m_folder.parent_path() / "x.log")) << c.what;
+    std::ofstream(m_profile / c.file) << original;
+  }
+}
+
+// A client archive whose directory claims 4 GiB for a file is a damaged archive: that client fails
+// as any failed client does, and nothing is set aside for what the archive claims.
+TEST_F(ZdhostBackup, AnArchiveThatLiesAboutItsSizesFailsItsClient) {
+  const fs::path archive = m_profile / "drives" / "C" / "ZANDREL" / "DATA" / "SMITHJ" / "0SMITHJ.ZIP";
+  std::string bytes = Slurp(archive);
+  const std::size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  for (const std::size_t at : {std::size_t{22}, central + 24}) bytes.replace(at, 4, "\xF0\xFF\xFF\xFF");
+  std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
+  const fs::path location = m_folder / "backups" / "firm";
+  const Outcome backup = Zdhost({"backup", "--to", location.string(), "KLEIN", "SMITHJ"});
+  EXPECT_EQ(backup.exitCode, 1) << backup.err;
+  EXPECT_TRUE(Contains(backup.out, "  KLEIN | Paul Klein | Done\n")) << backup.out;
+  EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Not Completed, error occurred during process\n"))
+      << backup.out;
+  EXPECT_TRUE(Contains(backup.err, "zdhost backup: 1 client was not backed up to ")) << backup.err;
+}
+
 TEST_F(ZdhostBackup, AScriptFileDrivesTheRunAndAnAbortFailsIt) {
   const fs::path script = Script(
       "# Abort after the first client, and mean it.\n"

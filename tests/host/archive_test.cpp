@@ -1,6 +1,8 @@
 // Client archives on libzip: the encrypted form really is encrypted, the plain form is a zip file
 // that unzip accepts, conversions keep every byte, and hostile archives change nothing outside.
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 #include <zip.h>
 
@@ -205,6 +207,66 @@ TEST_F(ArchiveTest, ADamagedArchiveIsNotConverted) {
   EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(plain, "E:\\BK\\out.ZIP"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT));
   EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+}
+
+// Sets a 32-bit field of the first entry in its local header and in the central directory.
+void SetFirstEntryField(std::string& bytes, std::size_t localOffset, std::size_t centralOffset, std::uint32_t value) {
+  const std::size_t central = bytes.find("PK\x01\x02");
+  ASSERT_NE(central, std::string::npos);
+  for (const std::size_t at : {localOffset, central + centralOffset})
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+std::uint32_t FirstEntryField(const std::string& bytes, std::size_t localOffset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[localOffset + i]);
+  return value;
+}
+
+// The directory's CRC and sizes of an entry whose stream is kept are checked against the data:
+// a conversion that wrote them on would make a damaged archive. A size that the file cannot hold
+// is never set aside in memory.
+TEST_F(ArchiveTest, AnArchiveWhoseDirectoryLiesIsNotConverted) {
+  constexpr std::size_t kCrc = 14, kCompressed = 18, kSize = 22;  // in the local header
+  constexpr std::size_t kCentralShift = 2;                          // the same fields in the central directory
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK"));
+  const char* encrypted = "C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP";
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(encrypted, "E:\\BK\\plain.ZIP"));
+  struct Case {
+    const char* what;
+    std::size_t field;
+    std::function<std::uint32_t(std::uint32_t)> change;
+  };
+  const Case cases[] = {
+      {"a zeroed CRC", kCrc, [](std::uint32_t) { return 0u; }},
+      {"a CRC with one bit flipped", kCrc, [](std::uint32_t crc) { return crc ^ 0x00010000u; }},
+      {"a size one byte short", kSize, [](std::uint32_t size) { return size - 1; }},
+      {"a size of 4 GiB", kSize, [](std::uint32_t) { return 0xFFFFFFF0u; }},
+      {"a stored length past the end of the file", kCompressed, [](std::uint32_t) { return 0x7FFFFFF0u; }},
+  };
+  for (const char* source : {encrypted, "E:\\BK\\plain.ZIP"}) {
+    std::string bytes = ReadLinuxFile(Linux(source));
+    for (const Case& c : cases) {
+      std::string damaged = bytes;
+      SetFirstEntryField(damaged, c.field, c.field + kCentralShift, c.change(FirstEntryField(bytes, c.field)));
+      ASSERT_TRUE(WriteWholeFile("E:\\BK\\lies.ZIP", damaged.data(), damaged.size()));
+      for (const bool adding : {false, true}) {
+        SetLastError(0);
+        const BOOL converted = adding ? CTaxCltZip::DeRecompressAddingEncryption("E:\\BK\\lies.ZIP", "E:\\BK\\out.ZIP")
+                                      : CTaxCltZip::DeRecompressRemovingEncryption("E:\\BK\\lies.ZIP", "E:\\BK\\out.ZIP");
+        EXPECT_FALSE(converted) << c.what << " in " << source << (adding ? ", adding" : ", removing") << " encryption";
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT)) << c.what << " in " << source;
+        EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+      }
+      // Unpacking stops at the damaged entry too.
+      ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK\\SMITHJ"));
+      ASSERT_TRUE(WriteWholeFile("E:\\BK\\SMITHJ\\0SMITHJ.ZIP", damaged.data(), damaged.size()));
+      SetLastError(0);
+      EXPECT_FALSE(CTaxCIDZip("E:\\BK\\SMITHJ", CTaxCID("SMITHJ"), 0).Decompress()) << c.what << " in " << source;
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_CORRUPT)) << c.what << " in " << source;
+      ASSERT_TRUE(VEKFile::RemoveTree("E:\\BK\\SMITHJ"));
+    }
+  }
 }
 
 TEST_F(ArchiveTest, AssureLocalPatternNeverReplacesOrCreates) {

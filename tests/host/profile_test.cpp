@@ -114,9 +114,19 @@ TEST_F(ProfileTest, BadContentIsRefusedByNameAndChangesNothing) {
       {"users.ini", "[ADMIN]\nprivileges=BackupClients FlyPlanes\n", "FlyPlanes"},
       {"security.ini", "[keys]\nxmlPasswordSuffix=12a4\n", "four digits"},
       {"zandrel.ini", "[application\n", "zandrel.ini"},
+      {"zandrel.ini", "[application]\ndebugMode=2147483648\n", "debugMode"},
+      {"users/ADMIN.ini", "[options]\nprodFilter=0x100000000\n", "prodFilter"},
+      {"drives.ini", "[Q:]\nfolder=not-made\n", "not-made, which is not there"},
+      // The log is appended to: never outside the profile, never over a file the profile reads.
+      {"zandrel.ini", "[application]\nlogFile=/tmp/zdhost.log\n", "logFile"},
+      {"zandrel.ini", "[application]\nlogFile=logs/../../x.log\n", "logFile"},
+      {"zandrel.ini", "[application]\nlogFile=security.ini\n", "logFile"},
+      {"zandrel.ini", "[application]\nlogFile=state/location-1/clients.lst\n", "logFile"},
+      {"users.ini", "[\x1b[2J\x07]\nfullName=x\n", "[\\x1B[2J\\x07]"},
   };
   for (const BadFile& c : cases) {
     TempFolder other;
+    boost::filesystem::create_directories(boost::filesystem::path(other.Path() + "/" + c.file).parent_path());
     {
       std::ofstream out(other.Path() + "/" + c.file);
       out << c.content;
@@ -127,6 +137,8 @@ TEST_F(ProfileTest, BadContentIsRefusedByNameAndChangesNothing) {
     } catch (const ProfileError& error) {
       EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << error.what();
       EXPECT_NE(std::string(error.what()).find(c.file), std::string::npos) << error.what();
+      for (const char ch : std::string(error.what()))
+        EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << "a control byte in " << error.what();
     }
     // The firm's profile is still the current one.
     EXPECT_EQ(Profile::Current().Folder(), boost::filesystem::path(Folder()).lexically_normal().string());

@@ -403,13 +403,15 @@ int ListClients(std::ostream& out, std::ostream& err) {
     err << "zdhost clients: no profile is loaded\n";
     return 1;
   }
-  CCltList* list = CTax::inst().CltList();
-  if (list->GetCount() == 0) list->Rebuild();
-  const DataLocation* location = Profile::Current().CurrentLocation();
-  if (location == nullptr) {
-    err << "zdhost clients: the profile has no current data location\n";
+  // The host's list of clients is only a cache of the data location's folders.
+  try {
+    Profile::Current().ExistingCurrentLocation();
+  } catch (const ProfileError& error) {
+    err << "zdhost clients: " << error.what() << "\n";
     return 1;
   }
+  CCltList* list = CTax::inst().CltList();
+  if (list->GetCount() == 0) list->Rebuild();
   out << std::left << std::setw(12) << "ID" << std::setw(42) << "Name" << std::setw(14) << "System" << "Year end\n";
   for (const CCltRef& ref : list->GetAll())
     out << std::left << std::setw(12) << ref.GetCltID().GetData() << std::setw(42) << ref.GetName().GetString()

@@ -74,12 +74,8 @@ bool IsAesEntry(const EntryInfo& entry) {
 }
 
 // A deflated entry keeps its deflate stream: only the encryption changes, so nothing is
-// compressed again. The stream is still checked before it is copied: an AES entry by its
-// authentication code (which reading it checks), an unencrypted one by decompressing it against
-// its CRC. Other entries are decompressed and compressed anew.
-bool KeepsStream(const EntryInfo& entry) {
-  return entry.deflated && entry.hasCrc && (IsAesEntry(entry) || !entry.encrypted);
-}
+// compressed again. Other entries are decompressed and compressed anew.
+bool KeepsStream(const EntryInfo& entry) { return entry.deflated && (IsAesEntry(entry) || !entry.encrypted); }
 
 // One entry as read for the copy: its deflate stream (encrypted for the new archive when it has
 // a password), or its data when it is compressed anew.
@@ -87,8 +83,18 @@ struct EntryData {
   std::string data;
   bool read = false;
   bool encrypted = false;
+  host::zipio::InflatedStream inflated;  // what a kept stream inflates to
   DWORD error = 0;
 };
+
+// A kept stream is inflated once all the same, without keeping what it gives: the new entry
+// carries the size and CRC of its real data, never what the source's directory says of it. A
+// stream that is damaged, gives another size than the source records, or another CRC where the
+// source records one, is not copied.
+bool StreamIsSound(const EntryInfo& entry, const std::string& deflated, host::zipio::InflatedStream* inflated) {
+  return host::zipio::Inflate(deflated, entry.size, inflated) && inflated->size == entry.size &&
+         (!entry.hasCrc || inflated->crc == entry.crc);
+}
 
 EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo& entry, const std::string& password) {
   EntryData result;
@@ -96,9 +102,14 @@ EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo&
     result.read = source.Read(index, &result.data, &result.error);
     return result;
   }
-  if (!IsAesEntry(entry) && !source.Read(index, &result.data, &result.error)) return result;
-  result.read = source.ReadCompressed(index, &result.data, &result.error);
-  if (result.read && !password.empty()) {
+  if (!source.ReadCompressed(index, &result.data, &result.error)) return result;
+  if (!StreamIsSound(entry, result.data, &result.inflated)) {
+    result.data.clear();
+    result.error = ERROR_FILE_CORRUPT;
+    return result;
+  }
+  result.read = true;
+  if (!password.empty()) {
     // When no salt can be had here, libzip encrypts the stream when it writes it.
     std::string stored;
     if (host::zipio::EncryptAesEntry(result.data, 256, password, &stored)) {
@@ -107,6 +118,19 @@ EntryData ReadForCopy(const Archive& source, std::size_t index, const EntryInfo&
     }
   }
   return result;
+}
+
+// ReadForCopy on a thread of its own: running out of memory there fails the entry instead of
+// ending the process.
+EntryData ReadForCopyGuarded(const Archive& source, std::size_t index, const EntryInfo& entry,
+                             const std::string& password) {
+  try {
+    return ReadForCopy(source, index, entry, password);
+  } catch (const std::bad_alloc&) {
+    EntryData failed;
+    failed.error = ERROR_NOT_ENOUGH_MEMORY;
+    return failed;
+  }
 }
 
 // Whether reading the entry for the copy derives a key: to decrypt it, or to encrypt it anew.
@@ -136,7 +160,7 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
   std::atomic<std::size_t> next{0};
   auto work = [&](const Archive& archive) {
     for (std::size_t k = next++; k < order.size(); k = next++)
-      read[order[k]] = ReadForCopy(archive, order[k], entries[order[k]], password);
+      read[order[k]] = ReadForCopyGuarded(archive, order[k], entries[order[k]], password);
   };
   std::vector<std::thread> helpers;
   for (std::size_t t = 1; t < threads; ++t) {
@@ -157,6 +181,24 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
   return read;
 }
 
+// Whether two entries share a name: readers would disagree on which one is the file.
+bool HasTwoEntriesOfOneName(const std::vector<EntryInfo>& entries) {
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const EntryInfo& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  return std::adjacent_find(names.begin(), names.end()) != names.end();
+}
+
+// The entry as the new archive records it: a kept stream with the size and CRC of its data.
+EntryInfo AsWritten(const EntryInfo& entry, const EntryData& read) {
+  EntryInfo written = entry;
+  written.size = read.inflated.size;
+  written.crc = read.inflated.crc;
+  written.hasCrc = true;
+  return written;
+}
+
 // Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
 // moved into place), each encrypted with password when it is not empty.
 bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
@@ -164,6 +206,9 @@ bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
   std::string sourcePath;
   if (!OpenSource(src, &source, &sourcePath)) return false;
   const std::vector<EntryInfo> entries = source.Entries();
+  if (HasTwoEntriesOfOneName(entries) ||
+      std::any_of(entries.begin(), entries.end(), [](const EntryInfo& entry) { return entry.name.empty(); }))
+    return Fail(ERROR_FILE_CORRUPT);
   std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries, password);
   // A wrong key or a damaged entry shows here, before anything is written.
   for (const EntryData& entry : read)
@@ -172,9 +217,9 @@ bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       bool added = false;
       if (read[i].encrypted)
-        added = target.AddEncrypted(entries[i], std::move(read[i].data));
+        added = target.AddEncrypted(AsWritten(entries[i], read[i]), std::move(read[i].data));
       else if (KeepsStream(entries[i]))
-        added = target.AddDeflated(entries[i], std::move(read[i].data), password);
+        added = target.AddDeflated(AsWritten(entries[i], read[i]), std::move(read[i].data), password);
       else
         added = target.AddData(entries[i].name, read[i].data, password, entries[i].mtime);
       if (!added) return Fail(ERROR_WRITE_FAULT);

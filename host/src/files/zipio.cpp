@@ -5,7 +5,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <win32/errors.h>
 
@@ -36,6 +38,26 @@ DWORD FromZipError(int code) {
 
 DWORD LastZipError(zip* archive) { return FromZipError(zip_error_code_zip(zip_get_error(archive))); }
 
+unsigned long long FileSize(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 ? static_cast<unsigned long long>(status.st_size) : 0;
+}
+
+bool Fail(DWORD code, DWORD* error) {
+  if (error != nullptr) *error = code;
+  return false;
+}
+
+// Whether an entry's sizes can be true of an archive of fileSize bytes: its stored bytes lie in
+// the file, and its data is no more than they can inflate to (as much as they are, when stored).
+bool SizesCanBeTrue(const zip_stat_t& stat, unsigned long long fileSize) {
+  if ((stat.valid & ZIP_STAT_SIZE) == 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0) return false;
+  if (stat.comp_size > fileSize) return false;
+  const bool stored = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_STORE;
+  const unsigned long long most = stored ? stat.comp_size : stat.comp_size * kMaxExpansion;
+  return stat.size <= most;
+}
+
 }  // namespace
 
 int AesKeyBits(unsigned short encryptionMethod) {
@@ -48,7 +70,8 @@ int AesKeyBits(unsigned short encryptionMethod) {
 }
 
 Archive::Archive(Archive&& other) noexcept
-    : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_password(std::move(other.m_password)) {
+    : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_fileSize(other.m_fileSize),
+      m_password(std::move(other.m_password)) {
   other.m_zip = nullptr;
 }
 
@@ -57,6 +80,7 @@ Archive& Archive::operator=(Archive&& other) noexcept {
     if (m_zip != nullptr) zip_discard(m_zip);
     m_zip = other.m_zip;
     m_path = std::move(other.m_path);
+    m_fileSize = other.m_fileSize;
     m_password = std::move(other.m_password);
     other.m_zip = nullptr;
   }
@@ -72,6 +96,7 @@ Archive::~Archive() {
   int code = 0;                                         \
   archive.m_zip = zip_open(path.c_str(), flags, &code); \
   archive.m_path = path;                                \
+  archive.m_fileSize = FileSize(path);                  \
   if (archive.m_zip == nullptr && error != nullptr) *error = FromZipError(code); \
   return archive
 
@@ -125,26 +150,24 @@ bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error)
 
 bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const {
   if (m_zip == nullptr) return false;
-  zip_file_t* file = zip_fopen_index(m_zip, index, flags);
-  if (file == nullptr) {
-    if (error != nullptr) *error = LastZipError(m_zip);
-    return false;
-  }
-  std::string read;
   zip_stat_t stat;
   zip_stat_init(&stat);
-  if (zip_stat_index(m_zip, index, 0, &stat) == 0) {
-    const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
-    if ((stat.valid & (ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE)) != 0 && expected < (zip_uint64_t{1} << 32))
-      read.reserve(static_cast<std::size_t>(expected));
-  }
+  if (zip_stat_index(m_zip, index, 0, &stat) != 0) return Fail(LastZipError(m_zip), error);
+  // Nothing is set aside for what an entry claims before its bytes are there: a size that the
+  // file cannot hold is a damaged entry, and no entry gives more than its size.
+  if (!SizesCanBeTrue(stat, m_fileSize)) return Fail(ERROR_FILE_CORRUPT, error);
+  const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
+  zip_file_t* file = zip_fopen_index(m_zip, index, flags);
+  if (file == nullptr) return Fail(LastZipError(m_zip), error);
+  std::string read;
+  read.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(expected, m_fileSize)));
   char buffer[65536];
   for (;;) {
     const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-    if (got < 0) {
-      if (error != nullptr) *error = FromZipError(zip_error_code_zip(zip_file_get_error(file)));
+    if (got < 0 || static_cast<zip_uint64_t>(got) > expected - read.size()) {
+      const DWORD code = got < 0 ? FromZipError(zip_error_code_zip(zip_file_get_error(file))) : ERROR_FILE_CORRUPT;
       zip_fclose(file);
-      return false;
+      return Fail(code, error);
     }
     if (got == 0) break;
     read.append(buffer, static_cast<std::size_t>(got));
@@ -152,10 +175,7 @@ bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DW
   // Closing checks the entry's CRC (of uncompressed data) and, for AES entries, its
   // authentication code.
   const int closed = zip_fclose(file);
-  if (closed != 0) {
-    if (error != nullptr) *error = FromZipError(closed);
-    return false;
-  }
+  if (closed != 0) return Fail(FromZipError(closed), error);
   *data = std::move(read);
   return true;
 }
@@ -306,6 +326,42 @@ bool Archive::Commit(DWORD* error) {
     if (!written && error != nullptr) *error = ERROR_WRITE_FAULT;
     return written;
   }
+  return true;
+}
+
+bool Inflate(std::string_view deflated, unsigned long long limit, InflatedStream* result) {
+  z_stream stream{};
+  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  unsigned char buffer[65536];
+  unsigned long long size = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::size_t given = 0;  // zlib counts its input in 32 bits: a longer stream is given in parts
+  bool whole = false;
+  for (;;) {
+    if (stream.avail_in == 0 && given < deflated.size()) {
+      const std::size_t part = std::min<std::size_t>(deflated.size() - given, std::size_t{1} << 30);
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data() + given));
+      stream.avail_in = static_cast<uInt>(part);
+      given += part;
+    }
+    stream.next_out = buffer;
+    stream.avail_out = sizeof buffer;
+    const int status = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t out = sizeof buffer - stream.avail_out;
+    size += out;
+    crc = crc32(crc, buffer, static_cast<uInt>(out));
+    if (size > limit) break;
+    if (status == Z_STREAM_END) {
+      whole = stream.avail_in == 0 && given == deflated.size();  // nothing may follow the stream
+      break;
+    }
+    // With room for output, no progress means the stream was cut short; anything else is damage.
+    if (status != Z_OK) break;
+  }
+  inflateEnd(&stream);
+  if (!whole) return false;
+  result->size = size;
+  result->crc = crc;
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <win32/types.h>
@@ -24,6 +25,20 @@ struct EntryInfo {
   bool hasCrc = false;
 };
 
+// Deflate cannot make a stream inflate to more than 1032 times its length; an entry that claims
+// more, with any method, is taken as damaged rather than read into that much memory.
+constexpr unsigned long long kMaxExpansion = 1032;
+
+// What a raw deflate stream inflates to, read without keeping it.
+struct InflatedStream {
+  unsigned long long size = 0;
+  unsigned long crc = 0;
+};
+
+// Inflates the stream once, counting its bytes and their CRC-32. False when the bytes are not
+// exactly one whole deflate stream or inflate to more than limit bytes.
+bool Inflate(std::string_view deflated, unsigned long long limit, InflatedStream* result);
+
 // The key length of an AES encryption method (128, 192, 256); 0 for any other method.
 int AesKeyBits(unsigned short encryptionMethod);
 
@@ -37,7 +52,9 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
   ~Archive();
 
-  // Opens an existing archive for reading; *error gets a Win32 error code on failure.
+  // Opens an existing archive for reading; *error gets a Win32 error code on failure. Every read
+  // of an entry is bounded by what the file can hold: an entry whose sizes claim more than its
+  // stored bytes can give, or whose data runs past its size, is damaged (ERROR_FILE_CORRUPT).
   static Archive OpenRead(const std::string& path, DWORD* error);
   // Opens an existing archive to change it (the changes are written by Commit).
   static Archive OpenChange(const std::string& path, DWORD* error);
@@ -59,7 +76,8 @@ class Archive {
   // Adds (or replaces) an entry holding the bytes (the archive keeps its own copy).
   bool AddData(const std::string& name, const std::string& data, const std::string& password, long long mtime);
   // Adds (or replaces) an entry from the deflate stream of another archive's entry (ReadCompressed
-  // of a deflated entry with its CRC and size), written as it is: the data is not compressed again.
+  // of a deflated entry; entry gives its name, time, and the size and CRC of the inflated data),
+  // written as it is: the data is not compressed again.
   bool AddDeflated(const EntryInfo& entry, std::string deflated, const std::string& password);
   // Adds (or replaces) an AES-256 entry from its deflate stream already encrypted
   // (EncryptAesEntry, aes_entry.h), written as it is; entry gives its name, time, size and CRC.
@@ -80,6 +98,7 @@ class Archive {
   long long AddStored(const EntryInfo& entry, std::string data, unsigned short encryption);
   zip* m_zip = nullptr;
   std::string m_path;
+  unsigned long long m_fileSize = 0;  // of the archive as it was opened
   std::string m_password;  // the default password, for the entries read here (aes_entry.h)
 };
 

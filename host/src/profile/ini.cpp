@@ -105,11 +105,13 @@ bool ParseNumber(const std::string& text, unsigned long long* out) {
 }
 
 unsigned long long GetNumber(const Tree* section, const std::string& key, unsigned long long fallback,
-                             const std::string& file) {
+                             const std::string& file, unsigned long long most) {
   const std::string text = GetText(section, key);
   if (text.empty()) return fallback;
   unsigned long long value = 0;
   if (!ParseNumber(text, &value)) throw ProfileError(file + ": " + key + " = '" + text + "' is not a number");
+  if (value > most)
+    throw ProfileError(file + ": " + key + " = '" + text + "' is larger than " + std::to_string(most));
   return value;
 }
 

@@ -25,9 +25,9 @@ void Put(Tree& section, const std::string& key, const std::string& value);
 // Typed values of a section (null: the default); the file name is for the error text.
 std::string GetText(const Tree* section, const std::string& key, const std::string& fallback = {});
 bool GetBool(const Tree* section, const std::string& key, bool fallback, const std::string& file);
-// Decimal, or hexadecimal with 0x.
+// Decimal, or hexadecimal with 0x, from 0 to most: a number that does not fit is an error.
 unsigned long long GetNumber(const Tree* section, const std::string& key, unsigned long long fallback,
-                             const std::string& file);
+                             const std::string& file, unsigned long long most = ~0ULL);
 bool ParseNumber(const std::string& text, unsigned long long* out);
 
 std::string BoolText(bool value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -12,7 +13,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <win32/paths.h>
+
 #include "host/app/log.h"
+#include "host/files/files.h"
 #include "ini.h"
 
 namespace host {
@@ -65,6 +69,23 @@ std::string FromProfile(const std::string& folder, const std::string& path) {
 
 std::string ConfigSection(int sys, const std::string& state) { return std::to_string(sys) + ":" + state; }
 
+constexpr unsigned long long kMaxInt = std::numeric_limits<int>::max();
+constexpr unsigned long long kMaxDword = std::numeric_limits<DWORD>::max();
+
+// The debug log is appended to, so it stays inside the profile folder and is never one of the
+// files the profile itself is read from.
+void CheckLogFile(const std::string& logFile, const std::string& file) {
+  if (logFile.empty()) return;  // no log
+  const fs::path path = fs::path(logFile).lexically_normal();
+  const std::string first = path.empty() ? std::string() : path.begin()->string();
+  const bool inside = !path.is_absolute() && !path.filename_is_dot() && !path.filename().empty() && first != "..";
+  bool ownFile = first == kUserSettingsFolder || first == "state";
+  for (const char* name : {kMainFile, kSecretsFile, kDrivesFile, kLocationsFile, kOfficesFile, kUsersFile, kConfigFile})
+    ownFile = ownFile || path == name;
+  if (!inside || ownFile)
+    throw ProfileError(file + ": logFile = '" + logFile + "' must name a file of its own inside the profile folder");
+}
+
 void ReadMain(Profile& profile, const std::string& folder) {
   const std::string file = Join(folder, kMainFile);
   const ini::Tree tree = ini::Read(file);
@@ -75,16 +96,17 @@ void ReadMain(Profile& profile, const std::string& folder) {
   s.logFile = ini::GetText(app, "logFile", s.logFile);
   s.runningFromVEK = ini::GetBool(app, "runningFromVEK", s.runningFromVEK, file);
   s.virtualOffice = ini::GetBool(app, "virtualOffice", s.virtualOffice, file);
-  s.debugMode = static_cast<int>(ini::GetNumber(app, "debugMode", 0, file));
-  s.listShading = static_cast<DWORD>(ini::GetNumber(app, "listShading", s.listShading, file));
+  CheckLogFile(s.logFile, file);
+  s.debugMode = static_cast<int>(ini::GetNumber(app, "debugMode", 0, file, kMaxInt));
+  s.listShading = static_cast<DWORD>(ini::GetNumber(app, "listShading", s.listShading, file, kMaxDword));
   const ini::Tree* products = ini::Section(tree, "products");
   s.cabinetPresent = ini::GetBool(products, "cabinet", s.cabinetPresent, file);
-  s.cabinetAppType = static_cast<int>(ini::GetNumber(products, "cabinetAppType", 0, file));
+  s.cabinetAppType = static_cast<int>(ini::GetNumber(products, "cabinetAppType", 0, file, kMaxInt));
   s.depreciationPresent = ini::GetBool(products, "depreciation", s.depreciationPresent, file);
   s.fullDepSystem = ini::GetBool(products, "fullDepSystem", s.fullDepSystem, file);
   const ini::Tree* firm = ini::Section(tree, "firm");
   s.documentsPath = ini::GetText(firm, "documents");
-  s.dataLocation = static_cast<DWORD>(ini::GetNumber(firm, "dataLocation", 0, file));
+  s.dataLocation = static_cast<DWORD>(ini::GetNumber(firm, "dataLocation", 0, file, kMaxDword));
   s.defaultOffice = ini::GetText(firm, "defaultOffice");
   const ini::Tree* session = ini::Section(tree, "session");
   s.currentUser = ini::GetText(session, "user");
@@ -165,10 +187,16 @@ void ReadVolumes(Profile& profile, const std::string& folder) {
     zd::win32::Volume resolved = volume;
     resolved.folder = FromProfile(folder, volume.folder);
     try {
-      volume.name = zd::win32::DriveTable::Normalise(resolved).name;
+      resolved = zd::win32::DriveTable::Normalise(resolved);
     } catch (const std::invalid_argument& error) {
       throw ProfileError(file + ": " + name + ": " + error.what());
     }
+    // A drive whose folder is not there would show every path on it as missing, as if the
+    // firm had no data.
+    boost::system::error_code error;
+    if (!fs::is_directory(resolved.folder, error))
+      throw ProfileError(file + ": " + resolved.name + " maps to the folder " + resolved.folder + ", which is not there");
+    volume.name = resolved.name;
     profile.volumes.push_back(volume);
   }
 }
@@ -284,7 +312,7 @@ UserSettings ReadUserSettings(const std::string& file) {
   const ini::Tree* options = ini::Section(tree, "options");
   settings.defaultOffice = ini::GetText(options, "defaultOffice");
   settings.excludeUnchanged = ini::GetBool(options, "excludeUnchanged", settings.excludeUnchanged, file);
-  settings.prodFilter = static_cast<DWORD>(ini::GetNumber(options, "prodFilter", settings.prodFilter, file));
+  settings.prodFilter = static_cast<DWORD>(ini::GetNumber(options, "prodFilter", settings.prodFilter, file, kMaxDword));
   settings.focusBySW = ini::GetBool(options, "focusBySW", settings.focusBySW, file);
   settings.promptOfficeSelectionDlg =
       ini::GetBool(options, "promptOfficeSelectionDlg", settings.promptOfficeSelectionDlg, file);
@@ -426,6 +454,33 @@ const DataLocation* Profile::FindLocation(DWORD id) const {
   for (const DataLocation& location : locations)
     if (location.id == id) return &location;
   return nullptr;
+}
+
+namespace {
+
+// Where a DOS path would lie on Linux, for telling a person where a missing folder was looked for:
+// its drive's folder and the rest of the path as written.
+std::string WhereOnLinux(const std::string& dosPath) {
+  const std::optional<std::string> root = zd::win32::VolumeRoot(dosPath);
+  const std::optional<zd::win32::Volume> volume = root ? zd::win32::Drives().Find(*root) : std::nullopt;
+  if (!volume) return "on no drive of the profile";
+  std::string rest = dosPath.substr(root->size());
+  std::replace(rest.begin(), rest.end(), '\\', '/');
+  while (!rest.empty() && rest.back() == '/') rest.pop_back();
+  return (fs::path(volume->folder) / rest).lexically_normal().string();
+}
+
+}  // namespace
+
+const DataLocation& Profile::ExistingCurrentLocation() const {
+  const DataLocation* location = CurrentLocation();
+  if (location == nullptr)
+    throw ProfileError(Join(m_folder, kMainFile) + ": dataLocation = " + std::to_string(settings.dataLocation) +
+                       " names no data location of " + kLocationsFile);
+  if (!VEKFile::IsDir(location->dataPath.c_str()))
+    throw ProfileError("the data location " + std::to_string(location->id) + " (" + location->name + ") is not there: " +
+                       location->dataPath + " (" + WhereOnLinux(location->dataPath) + ")");
+  return *location;
 }
 
 const Office* Profile::FindOffice(const std::string& name) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <win32/drives.h>
+#include <win32/printable.h>
 #include <win32/types.h>
 
 #include "host/app/users.h"
@@ -17,9 +18,10 @@
 namespace host {
 
 // A profile file that cannot be read or holds a bad value; the text names the file and the entry.
+// It quotes what the file holds, so its control bytes are escaped (zd::win32::PrintableText).
 class ProfileError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit ProfileError(const std::string& what) : std::runtime_error(zd::win32::PrintableText(what)) {}
 };
 
 // Host path ids of CUsrMisc::GetPath.
@@ -63,7 +65,7 @@ struct UserSettings {
 struct ProfileSettings {
   std::string appFolder;  // Linux folder; empty: the folder of the running executable
   bool debugLog = false;
-  std::string logFile = "zdhost.log";  // relative to the profile folder unless absolute
+  std::string logFile = "zdhost.log";  // a file inside the profile folder, relative to it
   bool runningFromVEK = false;
   bool virtualOffice = false;
   int debugMode = 0;
@@ -120,6 +122,10 @@ class Profile {
 
   const DataLocation* FindLocation(DWORD id) const;
   const DataLocation* CurrentLocation() const { return FindLocation(settings.dataLocation); }
+  // The current data location, whose clients' folder exists; throws ProfileError naming the
+  // location and its folder otherwise (a run over a location that is not there has nothing true
+  // to show or to do).
+  const DataLocation& ExistingCurrentLocation() const;
   const Office* FindOffice(const std::string& name) const;
   const UserRecord* FindUser(const std::string& name) const;
   // The current user's settings, made empty when the user has none yet.

@@ -11,13 +11,15 @@
 #include <vector>
 
 #include <afx/backend.h>
+#include <win32/printable.h>
 
 namespace zd::ui::script {
 
-// A script that does not parse; the text names the line.
+// A script that does not parse; the text names the line. It quotes the script, so its control
+// bytes are escaped (zd::win32::PrintableText).
 class ScriptError : public UiError {
  public:
-  using UiError::UiError;
+  explicit ScriptError(const std::string& what) : UiError(zd::win32::PrintableText(what)) {}
 };
 
 // Which dialogs a rule is about: a template id, or a title pattern.
