@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "document_lists.h"
 #include "firm_fixture.h"
 #include "host/documents/doclist.h"
 #include "host/documents/taxsysio.h"
@@ -28,7 +29,7 @@ namespace fs = boost::filesystem;
 constexpr char kDocs[] = "C:\\ZANDREL\\DOCS\\";
 constexpr char kBackup[] = "E:\\BK\\";
 
-CString Base(int type) { return CTaxSysIO::GetBaseDir(type, 99999, "SU"); }
+CString Base(int type) { return DocumentBase(type); }
 
 // One line per document: product, name, kind and the places of its files.
 std::vector<std::string> Describe(const std::deque<CDocRef>& documents) {
@@ -41,28 +42,6 @@ std::vector<std::string> Describe(const std::deque<CDocRef>& documents) {
     lines.push_back(line.str());
   }
   return lines;
-}
-
-// The documents of a mask the way the Backup dialog asks for them.
-std::deque<CDocRef> FirmDocuments(DWORD mask, bool withEmpty = false, bool subfolders = false) {
-  std::deque<CDocRef> documents;
-  CDocList().Rebuild(documents, false, "", Base(2), Base(3), CTax::inst().UsrMisc()->GetOfficeBasedir(), Base(6),
-                     nullptr, withEmpty, subfolders, mask);
-  return documents;
-}
-
-// The documents of a mask read from a backup location the way the Restore dialog reads them.
-std::deque<CDocRef> LocationDocuments(const CString& location, DWORD mask, bool oneFolder) {
-  std::deque<CDocRef> documents;
-  CDocList list;
-  list.m_bOneFolder = oneFolder;
-  const vek_core_library::Path root(location);
-  if (oneFolder)
-    list.Rebuild(documents, false, root, root, root, root, root, nullptr, false, false, mask);
-  else
-    list.Rebuild(documents, false, "", root, root + "OFFICES", root + "OFFICES", root + "$SYSDATA", nullptr, false,
-                 false, mask);
-  return documents;
 }
 
 CString KindText(DWORD kind) {
@@ -122,6 +101,7 @@ TEST_F(DocRefTest, EachKindListsItsOwnDocuments) {
                                             "Zandrel|INVOICE.DOC|1|LETTERS\\INVOICE.DOC;"};
   const std::vector<std::string> products = {"Zandrel 1040|1040.SET|4|PRODUCTS\\1040.SET;",
                                              "1040 - OH|1040OH.SET|4|PRODUCTS\\1040OH.SET;",
+                                             "1040 - OI|1040OI.SET|4|PRODUCTS\\1040OI.SET;",
                                              "Zandrel 1120|1120.SET|4|PRODUCTS\\1120.SET;"};
   std::vector<std::string> both = letters;
   both.insert(both.end(), products.begin(), products.end());
@@ -133,7 +113,8 @@ TEST_F(DocRefTest, EachKindListsItsOwnDocuments) {
         "Zandrel|Updates|2|UPDATES\\README.TXT;UPDATES\\UPDATE19.EXE;"}},
       {kDocKindProductSettings, products},
       {kDocKindDataMining, {"Zandrel|QUERIES.DM|8|MINING\\QUERIES.DM;"}},
-      {kDocKindClientXml, {}},
+      {kDocKindClientXml,
+       {"Zandrel 1040|SMITHJ|16|49USSMITHJ.encr;", "Zandrel Depreciation|SMITHJ|16|FA_SMITHJ.encr;"}},
       {kDocKindDocuments | kDocKindProductSettings, both},
       {0, {}},
   };
@@ -143,7 +124,7 @@ TEST_F(DocRefTest, EachKindListsItsOwnDocuments) {
     EXPECT_EQ(Describe(documents), c.documents);
     for (const CDocRef& document : documents) {
       for (const CDocRef::srcfileinfo& file : document.GetSrcFiles()) {
-        EXPECT_EQ(file.type, CDocRef::kCopiedFile);
+        EXPECT_EQ(file.type, document.GetKind() == kDocKindClientXml ? CDocRef::kXmlExport : CDocRef::kCopiedFile);
         const CString own = document.GetName() == "Office listing" ? CString("C:\\ZANDREL\\OFFICES\\MAIN\\OFFICE.DAT")
                                                                    : CString(kDocs) + file.place;
         EXPECT_EQ(file.path, own);
@@ -154,7 +135,8 @@ TEST_F(DocRefTest, EachKindListsItsOwnDocuments) {
   const std::deque<CDocRef> productDocs = FirmDocuments(kDocKindProductSettings);
   EXPECT_EQ(productDocs[0].GetSys(), tsIndividual);
   EXPECT_EQ(productDocs[1].GetSys(), tsIndividual);
-  EXPECT_EQ(productDocs[2].GetSys(), tsCorporation);
+  EXPECT_EQ(productDocs[2].GetSys(), tsIndividual);
+  EXPECT_EQ(productDocs[3].GetSys(), tsCorporation);
   EXPECT_EQ(FirmDocuments(kDocKindDocuments)[0].GetSys(), tsNone);
 }
 
@@ -188,7 +170,7 @@ TEST_F(DocRefTest, OptionsWidenOrKeepTheList) {
 
 TEST_F(DocRefTest, BackupKeepsPlacesThatReadBackAndRestoreHome) {
   const std::deque<CDocRef> firm = FirmDocuments(kDocKindAll & ~kDocKindClientXml);
-  ASSERT_EQ(firm.size(), 10u);
+  ASSERT_EQ(firm.size(), 11u);
   for (const CDocRef& document : firm) {
     for (const CDocRef::srcfileinfo& file : document.GetSrcFiles()) {
       const CString destination = document.CreateDstFile(file, false, TRUE, kBackup);

@@ -1,5 +1,5 @@
-// The encryption component as the module uses it (loaded by file name, "Encrypt" through
-// IDispatch) and its reading side (Decrypt, `zdhost decrypt`).
+// The encryption component as the module and the host's importer use it (loaded by file name,
+// "Encrypt" and "Decrypt" through IDispatch) and its reading side (Decrypt, `zdhost decrypt`).
 #include <gtest/gtest.h>
 #include <ole/automation_call.h>
 #include <ole/registry.h>
@@ -33,6 +33,16 @@ std::string Encrypt(IDispatch* object, const std::string& text, const std::strin
   CComVariant result;
   EXPECT_EQ(zd::ole::CallByName(object, "Encrypt", args, &result), S_OK);
   return result.vt == VT_BSTR ? zd::ole::BstrToAnsi(result.bstrVal) : std::string("not a text");
+}
+
+// "Decrypt" through IDispatch: the plain text, or the call's failure.
+HRESULT DecryptCall(IDispatch* object, const std::string& sealed, const std::string& password, std::string* plain) {
+  const CComVariant first(sealed.c_str()), second(password.c_str());
+  const VARIANT args[] = {first, second};
+  CComVariant result;
+  const HRESULT hr = zd::ole::CallByName(object, "Decrypt", args, &result);
+  if (hr == S_OK && result.vt == VT_BSTR) *plain = zd::ole::BstrToAnsi(result.bstrVal);
+  return hr;
 }
 
 OpenFailure FailureOf(const std::string& sealed, const std::string& password) {
@@ -98,6 +108,10 @@ TEST_F(EncryptionTest, EncryptThroughIDispatchOpensWithThePassword) {
     EXPECT_EQ(sealed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=$,"),
               std::string::npos);
     EXPECT_EQ(Decrypt(sealed, "SMITHJ4321"), text);
+    std::string plain = "not called";
+    EXPECT_EQ(DecryptCall(component, sealed, "SMITHJ4321", &plain), S_OK);
+    EXPECT_EQ(plain, text) << "the component opens what it sealed";
+    EXPECT_EQ(DecryptCall(component, sealed, "SMITHJ1234", &plain), DISP_E_EXCEPTION) << "a wrong password fails";
     if (!text.empty()) {
       EXPECT_EQ(sealed.find("zandrelClient"), std::string::npos);
     }

@@ -14,10 +14,13 @@
 #include "host/profile/tax.h"
 #include "host/stow/documents.h"
 #include "products/cabinet/store.h"
+#include "document_lists.h"
 #include "products_fixture.h"
 
 namespace products::test {
 namespace {
+
+using host::test::FirmDocuments;
 
 using vek_core_library::Path;
 
@@ -31,15 +34,6 @@ class RecordingHook : public SvcInSaveDocsToSW::CDocsToSWHook {
   void OnFile(const CDocRef::srcfileinfo& file) override { calls.push_back("file " + file.path.str()); }
   std::vector<std::string> calls;
 };
-
-CString Base(int type) { return CTaxSysIO::GetBaseDir(type, 99999, "SU"); }
-
-std::deque<CDocRef> FirmDocuments(DWORD mask) {
-  std::deque<CDocRef> documents;
-  CDocList().Rebuild(documents, false, "", Base(2), Base(3), CTax::inst().UsrMisc()->GetOfficeBasedir(), Base(6),
-                     nullptr, false, false, mask);
-  return documents;
-}
 
 class SaveDocsTest : public ProductsTest {
  protected:

@@ -23,6 +23,7 @@
 #include "host/profile/profile.h"
 #include "host/profile/state.h"
 #include "host/profile/tax.h"
+#include "products/encryption/sealed_text.h"
 
 namespace host::firm {
 
@@ -86,6 +87,7 @@ std::vector<ClientSpec> FirmBuilder::DemoClients() {
   smith.depPriorPeriods = 5;
   smith.depAuxFiles = true;
   smith.exportFile = true;
+  smith.xmlExport = true;
   ClientSpec& acme = add("ACME01", "Acme Manufacturing Inc", tsCorporation, teCorporation);
   acme.fye = CVekDate(6, 30, 2019);
   acme.returnFileSizes = {204800, 65536, 32768};
@@ -172,6 +174,8 @@ void FirmBuilder::Build() {
   WriteFolders();
   WriteDocuments();
   for (const ClientSpec& client : m_clients) WriteClient(client);
+  for (const ClientSpec& client : m_clients)
+    if (client.xmlExport) WriteXmlExport(client);
 }
 
 void FirmBuilder::WriteProfile() {
@@ -230,6 +234,7 @@ void FirmBuilder::WriteDocuments() {
   WriteFile(docs + "$SYSDATA\\PRINT.CFG", Content(m_options.seed, "PRINT.CFG", 1024));
   WriteFile(docs + "PRODUCTS\\1040.SET", Content(m_options.seed, "1040.SET", 2048));
   WriteFile(docs + "PRODUCTS\\1040OH.SET", Content(m_options.seed, "1040OH.SET", 1024));
+  WriteFile(docs + "PRODUCTS\\1040OI.SET", Content(m_options.seed, "1040OI.SET", 1024));  // a fiscal-year state
   WriteFile(docs + "PRODUCTS\\1120.SET", Content(m_options.seed, "1120.SET", 2048));
   WriteFile(docs + "MINING\\QUERIES.DM", Content(m_options.seed, "QUERIES.DM", 3072));
   WriteFile(docs + "UPDATES\\UPDATE19.EXE", Content(m_options.seed, "UPDATE19.EXE", 65536));
@@ -380,6 +385,23 @@ void FirmBuilder::WriteInventory(const ClientSpec& spec) {
   }
   // A file directly in the inventory folder is no inventory file.
   WriteFile(inventory + "INDEX.TXT", "RAW\r\nFINISHED\r\n");
+}
+
+void FirmBuilder::WriteXmlExport(const ClientSpec& spec) {
+  CTaxClt client;
+  Require(client.bAttach(CTaxCID(spec.id.c_str()), spec.sys), "cannot attach " + spec.id);
+  const std::string id = client.GetCltID().GetString().str();
+  const auto Write = [this](const std::string& name, const std::string& xml, const std::string& password) {
+    const std::string sealed = products::encryption::Seal(xml, password);
+    if (sealed.empty()) throw std::runtime_error("cannot encrypt the XML export " + name);
+    WriteFile(std::string(kDocumentsPath) + name, sealed);
+  };
+  Write(cSysToSysChar(spec.sys) + std::string("9US") + id + ".encr", client.xmlExport()->refreshStream().str(),
+        id + Profile::Current().secrets.xmlPasswordSuffix);
+  CDepClt dep;
+  if (dep.bAttach(CDepCID(id.c_str()), spec.fye, nullptr, 0))
+    Write("FA_" + id + ".encr", dep.xmlExport()->writeStream().str(), id);
+  client.Detach(1);
 }
 
 int RunDemo(const std::string& folder, std::ostream& out, std::ostream& err) {

@@ -108,6 +108,13 @@ bool VEKOleObject::create(const char* name, VEKOle::Application application, int
   return true;
 }
 
+bool VEKOleObject::attach(IUnknown* object) {
+  m_object.Release();
+  if (object == nullptr) return false;
+  object->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&m_object));
+  return !isNil();
+}
+
 OParam VEKOleObject::call(const char* method, const OParamList& params) {
   if (!m_object || method == nullptr) return OParam::Error(E_POINTER);
   std::vector<VARIANT> args;

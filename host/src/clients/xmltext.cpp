@@ -51,6 +51,35 @@ std::string Base64(const std::string& bytes) {
   return out;
 }
 
+bool FromBase64(const std::string& text, std::string* bytes) {
+  if (text.size() % 4 != 0) return false;
+  const auto Digit = [](char ch) -> int {
+    if (ch >= 'A' && ch <= 'Z') return ch - 'A';
+    if (ch >= 'a' && ch <= 'z') return ch - 'a' + 26;
+    if (ch >= '0' && ch <= '9') return ch - '0' + 52;
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return -1;
+  };
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (std::size_t i = 0; i < text.size(); i += 4) {
+    const bool last = i + 4 == text.size();
+    const int padding = last ? (text[i + 3] == '=') + (text[i + 2] == '=' && text[i + 3] == '=') : 0;
+    unsigned value = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int digit = k >= 4 - padding ? 0 : Digit(text[i + static_cast<std::size_t>(k)]);
+      if (digit < 0) return false;
+      value = value << 6 | static_cast<unsigned>(digit);
+    }
+    out += static_cast<char>(value >> 16);
+    if (padding < 2) out += static_cast<char>((value >> 8) & 0xFF);
+    if (padding < 1) out += static_cast<char>(value & 0xFF);
+  }
+  *bytes = std::move(out);
+  return true;
+}
+
 std::string IsoDate(unsigned long value) {
   const VEKDataType::CVekDate date(static_cast<DWORD>(value));
   if (!date.IsValid()) return {};

@@ -411,3 +411,10 @@ BOOL CTax::changeOfficePath() {
   vek_core_library::dbg::log("::tax") << "office folder now " << folder;
   return TRUE;
 }
+
+BOOL CTax::changeDataPath() {
+  m_cltList = CCltList();
+  const CString folder = host::DataRoot();
+  vek_core_library::dbg::log("::tax") << "data path now " << folder;
+  return folder.IsEmpty() ? FALSE : TRUE;
+}

@@ -1,6 +1,8 @@
 // Ciphra.dll: the encryption component. Loading it registers the ProgID
-// "ZDEncryption.ComEncryptionObject", whose objects answer one automation method,
-// "Encrypt"(text, password) -> the sealed text, or "" when it cannot be made.
+// "ZDEncryption.ComEncryptionObject", whose objects answer two automation methods:
+// "Encrypt"(text, password) -> the sealed text, or "" when it cannot be made;
+// "Decrypt"(sealed text, password) -> the plain text; a text that does not open (a wrong password,
+// a change, not a sealed text) fails the call with DISP_E_EXCEPTION and the reason.
 #include <ole/dispatch_object.h>
 #include <ole/registry.h>
 
@@ -19,6 +21,11 @@ class ComEncryptionObject : public zd::ole::DispatchObject {
     AddMethod("Encrypt", 2, 2, [](const zd::ole::DispatchArguments& args, VARIANT* result) {
       const products::encryption::WipedString password(args.String(1));  // wiped once the text is sealed
       return zd::ole::SetResult(result, products::encryption::Seal(args.String(0), password.text()));
+    });
+    AddMethod("Decrypt", 2, 2, [](const zd::ole::DispatchArguments& args, VARIANT* result) {
+      const products::encryption::WipedString password(args.String(1));
+      const products::encryption::WipedString plain(products::encryption::Decrypt(args.String(0), password.text()));
+      return zd::ole::SetResult(result, plain.text());
     });
   }
 };

@@ -82,6 +82,9 @@ class VEKOleObject {
   // (the cabinet for application 201, the depreciation application for 101) or no server is
   // registered under (name, application). flags is not used (the module passes -1).
   bool create(const char* name, VEKOle::Application application, int flags);
+  // Binds an object made elsewhere (a component's, from vekdll::ClrInterface::createObject);
+  // false when it is null or answers no IDispatch.
+  bool attach(IUnknown* object);
   bool isNil() const { return !m_object; }
   // Calls a method with the parameters in order; the result, or an error OParam when the object is
   // nil, the method is unknown or the call fails.

@@ -141,6 +141,10 @@ class CTax {
   BOOL changeOfficePath();
   // The office folder changeOfficePath last applied.
   const CString& GetOfficePath() const { return m_strOfficePath; }
+  // Takes the current data location's folders anew, after documents and settings were restored
+  // under them: the client list is read again from the host state when it is next asked for.
+  // FALSE when there is no current data location.
+  BOOL changeDataPath();
 
  private:
   CUsrMisc m_usrMisc;

@@ -1,9 +1,9 @@
 // The firm builder: writes a whole host profile with a firm in it — drives, a data location with
 // clients of several tax systems (return and state files, notes, an encrypted archive, depreciation
 // data with prior periods and auxiliary files, an inventory, an export, a read-only file),
-// offices, users, documents and settings with an UPDATES folder, and a cabinet root. The content
-// of every file is fixed by the seed, so tests can compare bytes. docs/host.md describes what it
-// makes.
+// offices, users, documents and settings with an UPDATES folder and a client's XML export, and a
+// cabinet root. The content of every file is fixed by the seed, so tests can compare bytes (an XML
+// export's plain text is; its encryption draws a fresh salt). docs/host.md describes what it makes.
 #pragma once
 
 #include <cstdint>
@@ -34,6 +34,9 @@ struct ClientSpec {
   bool inventory = false;
   bool readOnlyFile = false;  // the forms file ("PR") is read-only
   bool exportFile = false;
+  // The client's encrypted XML export in the documents folder, as the module's XML export writes
+  // it (with the depreciation export when the client has depreciation data).
+  bool xmlExport = false;
 };
 
 struct FirmOptions {
@@ -79,6 +82,7 @@ class FirmBuilder {
   void WriteClient(const ClientSpec& client);
   void WriteDepreciation(const ClientSpec& client);
   void WriteInventory(const ClientSpec& client);
+  void WriteXmlExport(const ClientSpec& client);
   void WriteFile(const std::string& dosPath, const std::string& data);
 
   FirmOptions m_options;
