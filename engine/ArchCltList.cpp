@@ -160,6 +160,7 @@ bool CArchCltList::SaveList() {
 bool CArchCltList::HasRoomForList(const VEKMemFile& file) const {
   BOOL measured = FALSE;
   ULONGLONG freeBytes = 0;
+  bool sizeKnown = true;
   DWORD error = 0;
   if (IsNetworkPath(m_strPath)) {
     const HMODULE kernel = LoadLibraryA("KERNEL32.DLL");
@@ -171,9 +172,11 @@ bool CArchCltList::HasRoomForList(const VEKMemFile& file) const {
         return true;  // an older system cannot tell: assume there is room
       }
       ULARGE_INTEGER available{};
-      measured = getDiskFreeSpaceEx(m_strPath, &available, nullptr, nullptr);
+      ULARGE_INTEGER total{};
+      measured = getDiskFreeSpaceEx(m_strPath, &available, &total, nullptr);
       error = GetLastError();
       freeBytes = available.QuadPart;
+      sizeKnown = total.QuadPart != 0;
       FreeLibrary(kernel);
     } else {
       error = GetLastError();
@@ -189,7 +192,8 @@ bool CArchCltList::HasRoomForList(const VEKMemFile& file) const {
     error = GetLastError();
     freeBytes = static_cast<ULONGLONG>(freeClusters) * bytesPerSector * sectorsPerCluster;
   }
-  if (measured) return file.GetLength() < freeBytes;
+  // A network volume of no size cannot tell (a share through a FUSE client): assume there is room.
+  if (measured) return !sizeKnown || file.GetLength() < freeBytes;
   ShowSystemError(error);
   return false;
 }

@@ -132,7 +132,9 @@ bool CBckupRstrClt::bEnoughRoomForClt() {
     return false;
   }
   const bool network = IsNetworkPath();
-  if (network && m_bUsedDiskFreeEx == 0) {
+  // A network volume that reports no size at all cannot tell either (a share through a FUSE
+  // client).
+  if (network && (m_bUsedDiskFreeEx == 0 || m_n64BytesOnDisk == 0)) {
     vek_core_library::dbg::log(kLogChannel) << "bEnoughRoomForClt() - Can't determine disk space, so return TRUE ";
     return true;
   }

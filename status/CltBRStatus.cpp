@@ -162,12 +162,17 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
     if (m_nContinue != 0) worker.m_nResult = StatusCode::Done;
     if (CheckDrawerIn(worker, cabinet, bSkipCheck) && m_nContinue != 0) {
       int state = 0;
+      BackupMark mark;
       if (m_job.m_bBackup)
-        MarkBackedUp();
+        mark = MarkBackedUp();
       else
         state = CheckClientState(m_curClient.GetCltID());
       m_nLastProcessResult = worker.Process() ? 1 : 0;
-      if (m_nLastProcessResult != 0) {
+      // A backup in which a file failed is not a backup of the client: the catalogue does not list
+      // it and the data location never claims it.
+      const bool bMade = m_nLastProcessResult != 0 && (!m_job.m_bBackup || worker.m_nResult == StatusCode::Done);
+      if (!bMade) UnmarkBackedUp(mark);
+      if (bMade) {
         if (!m_job.m_bBackup && m_job.m_bCabinet) FindRestoredRecord();
         if (!m_job.m_bBackup) {
           if (state != 0) RestoreCheckState(state);
@@ -223,23 +228,42 @@ bool CCltBRStatus::CheckDrawerIn(CBckupRstrClt& worker, VEKOleObject& cabinet, b
   return true;
 }
 
-void CCltBRStatus::MarkBackedUp() {
+CCltBRStatus::BackupMark CCltBRStatus::MarkBackedUp() {
   const bool bBackupMode = m_job.m_mode == MODE_BACKUP;
+  BackupMark mark;
   CTaxClt* open = wtxGetApp()->GetOpenClient();
   if (open != nullptr && open->GetCltID() == m_curClient.GetCltID()) {
     if (bBackupMode) {
+      mark = {true, open->GetDateTime(kDateTimeBackup), open->GetBMVal(kBackedUpFlag)};
       open->SetDate(kDateTimeBackup, Now());
       open->SetBMVal(kBackedUpFlag, TRUE);
     }
     open->PRPF_CheckForNewCodes();
+    return mark;
+  }
+  CTaxClt client;
+  if (!client.bAttach(m_curClient)) return mark;
+  if (bBackupMode) {
+    mark = {true, client.GetDateTime(kDateTimeBackup), client.GetBMVal(kBackedUpFlag)};
+    client.SetDate(kDateTimeBackup, Now());
+    client.SetBMVal(kBackedUpFlag, TRUE);
+  }
+  client.Detach(0);
+  return mark;
+}
+
+void CCltBRStatus::UnmarkBackedUp(const BackupMark& mark) {
+  if (!mark.made) return;
+  CTaxClt* open = wtxGetApp()->GetOpenClient();
+  if (open != nullptr && open->GetCltID() == m_curClient.GetCltID()) {
+    open->SetDate(kDateTimeBackup, mark.previousTime);
+    open->SetBMVal(kBackedUpFlag, mark.previousFlag);
     return;
   }
   CTaxClt client;
   if (!client.bAttach(m_curClient)) return;
-  if (bBackupMode) {
-    client.SetDate(kDateTimeBackup, Now());
-    client.SetBMVal(kBackedUpFlag, TRUE);
-  }
+  client.SetDate(kDateTimeBackup, mark.previousTime);
+  client.SetBMVal(kBackedUpFlag, mark.previousFlag);
   client.Detach(0);
 }
 

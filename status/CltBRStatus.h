@@ -90,7 +90,16 @@ class CCltBRStatus : public CVekDialog {
   void ExportClientXml();
   // The check-in prompt of a backup to the cabinet; false when the client is not processed.
   bool CheckDrawerIn(CBckupRstrClt& worker, VEKOleObject& cabinet, bool& bSkipCheck);
-  void MarkBackedUp();
+  // The backup time and flag a backup sets on the client before its files are copied, so that its
+  // copy carries them, with what they were before.
+  struct BackupMark {
+    bool made = false;
+    __time64_t previousTime = 0;
+    BOOL previousFlag = FALSE;
+  };
+  BackupMark MarkBackedUp();
+  // A client whose backup stopped early gets back the time and flag of its last real backup.
+  void UnmarkBackedUp(const BackupMark& mark);
   void FindRestoredRecord();
   // 0, 1 or 3: how the client's check-out state must be put back after its restore.
   int CheckClientState(const CTaxCID& id);

@@ -411,6 +411,16 @@ TEST_F(ListFileRoomTest, ANetworkLocationWithoutTheExtendedCallIsAssumedToHaveRo
   EXPECT_TRUE(MessageBoxes().empty());
 }
 
+TEST_F(ListFileRoomTest, ANetworkVolumeThatReportsNoSizeIsAssumedToHaveRoom) {
+  // /proc reports no size at all, as an SMB share mounted through a FUSE client does.
+  zd::win32::Drives().SetShare("\\\\SRV\\BK", "/proc", DRIVE_REMOTE);
+  VEKMemFile serialised;
+  serialised.Write("12345678", 8);
+  CArchCltList list("\\\\SRV\\BK\\", FALSE, FALSE, TRUE);
+  EXPECT_TRUE(list.HasRoomForList(serialised));
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
 TEST_F(ListFileRoomTest, AFailingFreeSpaceCallShowsTheSystemText) {
   struct Case {
     const char* what;

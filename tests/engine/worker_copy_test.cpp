@@ -188,7 +188,9 @@ TEST_F(WorkerCopyTest, AFileThatCannotBeCopiedIsShownWithCodeFiveAndTheRestIsCop
             std::vector<std::string>{"The process cannot access the file because it is being used by another process.\r\n"});
   EXPECT_FALSE(Exists(std::string(kBackup) + "KLEIN\\8KLEINWK.US9"));
   for (const std::string& source : FilesOf("KLEIN").listed) {
-    if (source == held || IsArchive(source)) continue;
+    // The copy's general file carries the run's backup time, which the data location gives back
+    // for a client that was not backed up.
+    if (source == held || IsArchive(source) || NameOf(source) == "8KLEINNG.US9") continue;
     EXPECT_EQ(ReadFile(kBackup + std::string("KLEIN\\") + NameOf(source)), ReadFile(source)) << source;
   }
   EXPECT_FALSE(Exists(std::string(kBackup) + "GREENE"));

@@ -174,6 +174,17 @@ TEST_F(WorkerSpaceTest, ANetworkDestinationWithoutTheExtendedCallPassesUnmeasure
   EXPECT_TRUE(Logged("::zdbrImport", "bEnoughRoomForClt() - Can't determine disk space, so return TRUE "));
 }
 
+TEST_F(WorkerSpaceTest, ANetworkVolumeThatReportsNoSizePassesUnmeasured) {
+  // /proc reports no size at all, as an SMB share mounted through a FUSE client does.
+  ASSERT_EQ(std::filesystem::space("/proc").capacity, 0u);
+  zd::win32::Drives().SetShare(kShare, "/proc", DRIVE_REMOTE);
+  ListedWorker worker("SMITHJ", std::string(kShare) + "\\");
+  EXPECT_TRUE(worker->bEnoughRoomForClt());
+  EXPECT_EQ(worker->m_bUsedDiskFreeEx, 1);
+  EXPECT_EQ(worker->m_nResult, StatusCode{0});
+  EXPECT_TRUE(Logged("::zdbrImport", "bEnoughRoomForClt() - Can't determine disk space, so return TRUE "));
+}
+
 TEST_F(WorkerSpaceTest, AFailingMeasurementShowsTheSystemsTextWithCodeFive) {
   struct Case {
     const char* what;

@@ -3,6 +3,7 @@
 // restored client to the host.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <afx/thread.h>
 #include <ui/console.h>
 #include <win32/drives.h>
+#include <win32/handles.h>
 
 #include "engine/ArchCltList.h"
 #include "host/app/app.h"
@@ -140,6 +142,41 @@ TEST_F(StatusDialogTest, ADiskFullClientEndsTheRunWithItsRow) {
   EXPECT_TRUE(run.views.empty());  // no pumping after a code that ends the run
   EXPECT_EQ(run.transcript.back(), "close 5444 \"Backup Status\" -> 1");
   EXPECT_FALSE(Exists(std::string(kBackup) + "GREENE"));
+}
+
+TEST_F(StatusDialogTest, OnlyAClientWhoseBackupWasMadeIsCataloguedAndCarriesANewBackupTime) {
+  // KLEIN is backed up; GREENE is not, stopped before its copy or with a file that is not copied.
+  struct Case {
+    const char* what;
+    StatusCode code;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"a client that does not fit", StatusCode::DiskFull,
+       [this] { zd::win32::Drives().SetDrive("E", DrivePath("E", ""), DRIVE_FIXED, 110 * 1024); }},
+      {"a file held without read sharing", StatusCode::Failed,
+       [this] { zd::win32::Drives().SetDrive("E", DrivePath("E", ""), DRIVE_FIXED); }},
+  };
+  const std::string klein = std::string(kData) + "KLEIN\\8KLEINNG.US9";
+  const std::string greene = std::string(kData) + "GREENE\\FGREENNG.US9";
+  const std::string kleinBefore = ReadFile(klein);
+  const std::string greeneBefore = ReadFile(greene);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.code == StatusCode::Failed)
+      held = CreateFileA((std::string(kData) + "GREENE\\FGREENWK.US9").c_str(), GENERIC_READ, 0, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    const RunResult run = Backup({"KLEIN", "GREENE"}, kBackup, "when message \"*\": answer IDOK");
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    ASSERT_EQ(run.codes, (std::vector<StatusCode>{StatusCode::Done, c.code}));
+    EXPECT_TRUE(ReadFile(klein) != kleinBefore) << "the backup time of a backup that was made";
+    EXPECT_TRUE(ReadFile(greene) == greeneBefore) << "no backup time for a backup that was not made";
+    std::vector<std::string> catalogued;
+    for (const CCltRef& ref : Catalogued(kBackup)) catalogued.push_back(ref.GetCltID().GetString().GetString());
+    EXPECT_EQ(catalogued, std::vector<std::string>{"KLEIN"});
+    fs::remove_all(Linux(kBackup));
+  }
 }
 
 TEST_F(StatusDialogTest, AutoCloseEndsTheDialogByItselfWithItsResult) {

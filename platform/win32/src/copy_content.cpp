@@ -6,6 +6,7 @@
 #include <linux/fs.h>
 #include <stdio.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -68,6 +69,30 @@ std::string TemporaryName(const std::string& destination, int attempt) {
                                std::to_string(counter.fetch_add(1)) + "-" + std::to_string(attempt));
 }
 
+// Refused links: the file system keeps no second names (an SMB share through a FUSE client).
+bool LinksRefused(int error) { return error == EPERM || error == EOPNOTSUPP || error == ENOSYS; }
+
+// Renames unless the target is there, in two steps: the best a file system without the flag and
+// without hard links allows. A name created between the two is replaced.
+int RenameIfAbsent(const std::string& from, const std::string& to) {
+  struct stat info {};
+  if (lstat(to.c_str(), &info) == 0) {
+    errno = EEXIST;
+    return -1;
+  }
+  return rename(from.c_str(), to.c_str());
+}
+
+// The closed copy's times, and its read-only attribute after them. An SMB server stamps a file it
+// has written with the time it was closed, so the times set before the close do not stay; and a
+// FUSE SMB client that sets a file's times clears its read-only attribute. The server keeps the
+// times to its own resolution (whole seconds through a FUSE client).
+bool KeepStamp(const std::string& path, const struct stat& wanted) {
+  const struct timespec times[2] = {wanted.st_atim, wanted.st_mtim};
+  if (utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  return (wanted.st_mode & S_IWUSR) != 0 || chmod(path.c_str(), wanted.st_mode & 0777) == 0;
+}
+
 }  // namespace
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -75,14 +100,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without the flag: a hard link cannot replace either.
   struct stat info {};
-  if (lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    if (lstat(to.c_str(), &info) == 0) {
-      errno = EEXIST;
-      return -1;
-    }
-    return rename(from.c_str(), to.c_str());
-  }
-  if (link(from.c_str(), to.c_str()) != 0) return -1;
+  if (lstat(from.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return RenameIfAbsent(from, to);
+  if (link(from.c_str(), to.c_str()) != 0) return LinksRefused(errno) ? RenameIfAbsent(from, to) : -1;
   return unlink(from.c_str());
 }
 
@@ -99,12 +118,14 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
     return false;
   }
 
-  const struct timespec times[2] = {info.st_atim, info.st_mtim};
-  bool ok = CopyData(sourceFd, out.Get(), info.st_size) && fchmod(out.Get(), info.st_mode & 0777) == 0 &&
-            futimens(out.Get(), times) == 0;
+  bool ok = CopyData(sourceFd, out.Get(), info.st_size) && fchmod(out.Get(), info.st_mode & 0777) == 0;
   int err = ok ? 0 : errno;
   // A write error of a network file system may show only when the file closes.
   if (!out.Close() && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && !KeepStamp(temporary, info)) {
     ok = false;
     err = errno;
   }

@@ -2,17 +2,21 @@
 #include <win32/files.h>
 #include <win32/handles.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 
 #include "result.h"
 #include "copy_content.h"
 #include "open_file.h"
 #include "resolve.h"
+#include "linux_path.h"
 #include "share_modes.h"
 #include "space.h"
+#include "text.h"
 
 namespace {
 
@@ -29,6 +33,24 @@ int CrtResult(BOOL ok) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `to` names the entry `from` under another case: the same file, or, on a server that
+// folds case itself (whose client may number each spelling apart), a name equal ignoring case in
+// the same folder that the folder does not list as it is spelt.
+bool SameEntryOtherCase(const std::string& from, const std::string& to) {
+  struct stat a {};
+  struct stat b {};
+  if (lstat(from.c_str(), &a) == 0 && lstat(to.c_str(), &b) == 0 && SameFile(a, b)) return true;
+  const std::string folder = zd::win32::detail::ParentOf(from);
+  if (folder != zd::win32::detail::ParentOf(to)) return false;
+  const std::string_view name = std::string_view(to).substr(to.rfind('/') + 1);
+  if (!zd::win32::detail::EqualsNoCase(std::string_view(from).substr(from.rfind('/') + 1), name)) return false;
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(folder.c_str()), closedir);
+  if (!stream) return false;
+  while (const dirent* entry = readdir(stream.get()))
+    if (name == entry->d_name) return false;
+  return true;
+}
 
 // Whether another open of the file refuses to share `rights` (a file that cannot even be opened
 // to ask is taken as not shared with anyone).
@@ -84,14 +106,13 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
 
   std::string to = destination->path;
   if (destination->exists) {
-    struct stat from {};
-    struct stat existing {};
-    const bool same = lstat(source->path.c_str(), &from) == 0 && lstat(destination->path.c_str(), &existing) == 0 &&
-                      SameFile(from, existing);
-    if (!same) return Fail(ERROR_ALREADY_EXISTS);
-    // The same entry under another case: rename to the name as given.
+    if (!SameEntryOtherCase(source->path, destination->path)) return Fail(ERROR_ALREADY_EXISTS);
+    // The same entry under another case: rename to the name as given. Nothing else can be
+    // replaced, and a server that folds case sees the new name taken by the entry itself.
     to = destination->GivenPath();
     if (to == source->path) return TRUE;
+    if (rename(source->path.c_str(), to.c_str()) == 0) return TRUE;
+    return FailErrno(zd::win32::ExistsError::kAlreadyExists);
   }
   if (zd::win32::detail::RenameNoReplace(source->path, to) == 0) return TRUE;
   if (errno != EXDEV) return FailErrno(zd::win32::ExistsError::kAlreadyExists);

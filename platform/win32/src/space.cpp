@@ -38,12 +38,14 @@ std::optional<SpaceFigures> MeasureSpace(const Volume& volume, const std::string
   figures.freeBytes = static_cast<ULONGLONG>(info.f_bfree) * unit;
   figures.availableBytes = static_cast<ULONGLONG>(info.f_bavail) * unit;
   if (volume.capacity) {
-    // Never more free than the file system underneath really has.
+    // Never more free than the file system underneath really has, when it says: a mount that
+    // reports no size at all (an SMB share through a FUSE client) leaves the capacity alone.
+    const bool sizeKnown = info.f_blocks != 0;
     const ULONGLONG stored = BytesStored(volume.folder);
     const ULONGLONG simulatedFree = *volume.capacity > stored ? *volume.capacity - stored : 0;
     figures.totalBytes = *volume.capacity;
-    figures.freeBytes = std::min(simulatedFree, figures.freeBytes);
-    figures.availableBytes = std::min(simulatedFree, figures.availableBytes);
+    figures.freeBytes = sizeKnown ? std::min(simulatedFree, figures.freeBytes) : simulatedFree;
+    figures.availableBytes = sizeKnown ? std::min(simulatedFree, figures.availableBytes) : simulatedFree;
   }
   return figures;
 }
