@@ -10,6 +10,7 @@ packages=(
   libzip-dev zlib1g-dev nettle-dev libsodium-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   zip unzip rsync procps python3-minimal
+  samba smbnetfs fuse
 )
 
 if [ "$(id -u)" -eq 0 ]; then

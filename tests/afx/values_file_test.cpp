@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <functional>
 #include <string>
@@ -8,9 +6,8 @@
 #include <afx/file.h>
 #include <win32/files.h>
 
+#include "share_probe.h"
 #include "values_temp_drive.h"
-
-extern char** environ;
 
 namespace {
 
@@ -21,17 +18,7 @@ constexpr UINT kListRead = 0x8020;   // typeBinary | shareDenyWrite | modeRead
 
 // Opens T:\name with the flags in another process; answers the CFileException cause (0: opened).
 int OpenFromOtherProcess(const TempDrive& drive, const std::string& name, UINT flags) {
-  char flagsText[16];
-  std::snprintf(flagsText, sizeof flagsText, "%x", flags);
-  std::string probe = ZD_SHARE_PROBE;
-  std::string folder = drive.Folder();
-  std::string file = name;
-  char* argv[] = {probe.data(), folder.data(), file.data(), flagsText, nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, probe.c_str(), nullptr, nullptr, argv, environ) != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  return zd::test::OpenFromOtherProcess(drive.Folder(), name, flags);
 }
 
 // The cause Open reports (0 when it opened; the file is then closed again).
