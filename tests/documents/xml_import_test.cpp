@@ -73,17 +73,17 @@ TEST_F(XmlImportTest, AnExistingClientIsReplacedOnlyWhenThePersonSaysSo) {
   WriteFile(std::string(kClientFolder) + "~XI~4SMITHRT.US9", "left by an import that did not finish");
   for (const char* answer : {"IDNO", "IDYES"}) {
     SCOPED_TRACE(answer);
-    zd::ui::ScriptedBackend backend(std::string("when message \"client SMITHJ*\": answer ") + answer);
+    zd::ui::ScriptedBackend backend(std::string("when message \"Client SMITHJ*\": answer ") + answer);
     zd::ui::ScopedBackend scoped(backend);
     XMLImporter importer("<<Client XML>>SMITHJ", false);
     const bool imported = importer.import(kClientExport);
     EXPECT_EQ(imported, std::string(answer) == "IDYES");
     ASSERT_EQ(backend.Seen().size(), 1u);
-    EXPECT_EQ(backend.Seen()[0].text, "client SMITHJ (John & Mary Smith) is already in the data location.\nReplace "
+    EXPECT_EQ(backend.Seen()[0].text, "Client SMITHJ (John & Mary Smith) is already in the data location.\nReplace "
                                       "its files with those of <<Client XML>>SMITHJ?");
     EXPECT_EQ(ReadFile(std::string(kClientFolder) + "4SMITHRT.US9"),
               imported ? original.at("DATA/4SMITHRT.US9") : "changed since the export");
-    EXPECT_EQ(importer.GetError(), imported ? "" : "client SMITHJ (John & Mary Smith) was left as it is");
+    EXPECT_EQ(importer.GetError(), imported ? "" : "Client SMITHJ (John & Mary Smith) was left as it is");
   }
   EXPECT_FALSE(worker_test::Exists(std::string(kClientFolder) + "~XI~4SMITHRT.US9")) << "the leftover is gone";
   XMLImporter unasked("<<Client XML>>SMITHJ", true);

@@ -32,6 +32,8 @@ LRESULT CRunDialog::OnStart(WPARAM, LPARAM) {
     m_list.InsertItem(LVIF_TEXT, index, LPSTR_TEXTCALLBACK, 0, 0, 0, 0);
     m_list.SetItemText(index, 1, LPSTR_TEXTCALLBACK);
     m_progress.SetPos(index + 1);
+    text.Format("Item %d of %d", index + 1, total);
+    SetDlgItemText(kItemOf, text);  // a refresh that changes nothing, as UpdateData(FALSE) makes
     ++processed;
     Pump();
   }

@@ -217,11 +217,11 @@ std::optional<CString> Existing(const ExportName& name) {
   if (name.depreciation) {
     CDepCltKey key;
     if (!key.bAttach(CDepCID(name.id), VEKDataType::CVekDate(), 0)) return std::nullopt;
-    return CString("the depreciation data of ") + name.id.GetString();
+    return CString("The depreciation data of ") + name.id.GetString();
   }
   CTaxCltKey key;
   if (!key.bAttach(name.id, false)) return std::nullopt;
-  return "client " + name.id.GetString() + " (" + key.GetName() + ")";
+  return "Client " + name.id.GetString() + " (" + key.GetName() + ")";
 }
 
 void RemoveLeftovers(const CString& folder) {

@@ -88,6 +88,10 @@ void ConsoleBackend::WindowChanged(HWND window, UINT message) {
     return;
   }
   if (message == WM_SETTEXT && m_captions.count(window) != 0 && !control.text.empty()) {
+    // A dialog that refreshes its controls sets the same text again: only a change is news.
+    std::string& shown = m_captionsShown[window];
+    if (shown == control.text) return;
+    shown = control.text;
     FlushRows();
     m_out << Shown(control) << "\n";
     m_out.flush();
@@ -145,6 +149,7 @@ void ConsoleBackend::DialogClosed(HWND dialog, INT_PTR result) {
   m_out.flush();
   for (const ControlInfo& control : InspectDialog(dialog).controls) {
     m_captions.erase(control.hwnd);
+    m_captionsShown.erase(control.hwnd);
     m_progress.erase(control.hwnd);
     m_lists.erase(control.hwnd);
     m_pendingLists.erase(control.hwnd);

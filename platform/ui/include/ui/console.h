@@ -70,6 +70,7 @@ class ConsoleBackend : public Backend {
   std::ostream& m_out;
   ConsoleOptions m_options;
   std::set<HWND> m_captions;  // statics that started with a text
+  std::map<HWND, std::string> m_captionsShown;  // the text each caption was last printed with
   std::map<HWND, int> m_progress;  // last position printed
   std::map<HWND, ListState> m_lists;
   std::set<HWND> m_pendingLists;
