@@ -29,7 +29,8 @@
 //   closed it with "&Done", or the run was aborted (then m_nEndResult is IDCANCEL too).
 // - GetFailedFiles(): the files that were not copied or stored, each "<file>: <reason>" (empty when
 //   everything was); the person has been shown them in a message box at the end of the run. A
-//   cancelled disk-full prompt ends the run early without a failure of its own.
+//   cancelled disk-full prompt ends the run early without a failure of its own; an XML export
+//   that cannot be imported is reported by the importer itself and is not among them.
 // - m_nTotal, m_nIndex: how many documents were chosen and how far the run got.
 #pragma once
 
