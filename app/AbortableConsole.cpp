@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include <afx/inspect.h>
 #include <afx/msgbox.h>
@@ -15,6 +16,10 @@ namespace zdhost {
 namespace {
 
 constexpr int kAbortButton = IDCANCEL;
+// The module's yes-to-all prompts (templates 5442 and 5450) and their Yes To All button.
+constexpr UINT kOverwritePrompt = 5442;
+constexpr UINT kCheckInPrompt = 5450;
+constexpr int kYesToAllButton = 1015;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -28,13 +33,18 @@ bool CanAbort(HWND dialog) {
   return info.enabled && info.visible && info.text == "&Abort";
 }
 
+bool HasButton(UINT flags, int button) {
+  const std::vector<int> buttons = zd::ui::MessageBoxButtons(flags);
+  return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
+}
+
 }  // namespace
 
 InterruptWatch::InterruptWatch() {
   g_interrupted = false;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
+  sigemptyset(&action.sa_mask);  // no SA_RESTART: a question waiting at the terminal sees the interrupt
   sigaction(SIGINT, &action, &m_previous);
 }
 
@@ -44,37 +54,64 @@ bool InterruptWatch::Take() { return g_interrupted.exchange(false); }
 
 AbortableConsole::AbortableConsole(std::istream& in, std::ostream& out, zd::ui::ConsoleOptions options,
                                    std::function<bool()> keyPressed)
-    : ConsoleBackend(in, out, options), m_screen(out), m_interactive(options.interactive),
-      m_keyPressed(std::move(keyPressed)) {}
+    : ConsoleBackend(in, out, options), m_interactive(options.interactive), m_keyPressed(std::move(keyPressed)) {}
+
+std::vector<zd::ui::Action> AbortableConsole::NextActions(HWND dialog) {
+  const UINT templateId = zd::ui::InspectDialog(dialog).templateId;
+  if (templateId == kOverwritePrompt || templateId == kCheckInPrompt) {
+    if (m_yesToAll) return AnswerButtonDialog(dialog, kYesToAllButton, "--yes-to-all");
+    if (!m_interactive) return AnswerButtonDialog(dialog, IDNO, "no terminal to ask; --yes-to-all answers Yes To All");
+  }
+  std::vector<zd::ui::Action> actions = ConsoleBackend::NextActions(dialog);
+  if (InterruptWatch::Take()) m_interrupted = true;  // it came while the question waited
+  return actions;
+}
 
 std::vector<zd::ui::Action> AbortableConsole::WhilePumping(HWND dialog) {
   std::vector<zd::ui::Action> actions = ConsoleBackend::WhilePumping(dialog);
   const bool interrupted = InterruptWatch::Take();
   const bool key = m_keyPressed && m_keyPressed();
   if ((interrupted || key) && CanAbort(dialog)) {
-    m_confirmedByInterrupt = interrupted && !m_interactive;
+    m_abortPressed = true;
+    m_abortByInterrupt = interrupted;
     actions.push_back(zd::ui::Action::Click(kAbortButton));
   }
   return actions;
 }
 
 int AbortableConsole::MessageBox(const zd::ui::MessageBoxRequest& request) {
-  const std::vector<int> buttons = zd::ui::MessageBoxButtons(request.flags);
-  if (!m_confirmedByInterrupt || std::find(buttons.begin(), buttons.end(), IDYES) == buttons.end())
-    return ConsoleBackend::MessageBox(request);
-  m_confirmedByInterrupt = false;
-  m_screen << "[" << request.caption << "] " << request.text << "\n  -> Yes (interrupted)\n";
-  m_screen.flush();
-  return IDYES;
+  const bool abortQuestion = std::exchange(m_abortPressed, false);
+  const bool byInterrupt = std::exchange(m_abortByInterrupt, false);
+  const bool canSayYes = HasButton(request.flags, IDYES);
+  if (abortQuestion && byInterrupt && !m_interactive && canSayYes) {
+    m_interrupted = true;
+    std::ostream& messages = BeginMessage();
+    messages << "[" << request.caption << "] " << request.text << "\n  -> Yes (interrupted)\n";
+    EndMessage();
+    return IDYES;
+  }
+  int answer = ConsoleBackend::MessageBox(request);
+  if (InterruptWatch::Take()) {
+    // Ctrl-C while the question waited: the run is to stop.
+    m_interrupted = true;
+    if (abortQuestion && canSayYes && answer != IDYES) {
+      BeginMessage() << "  -> Yes (interrupted)\n";
+      EndMessage();
+      answer = IDYES;
+    }
+  } else if (abortQuestion && byInterrupt && answer == IDYES) {
+    m_interrupted = true;
+  }
+  return answer;
 }
 
 bool TerminalKeyPressed() {
   if (::isatty(STDIN_FILENO) == 0) return false;
   pollfd input{STDIN_FILENO, POLLIN, 0};
   if (::poll(&input, 1, 0) <= 0 || (input.revents & POLLIN) == 0) return false;
+  // The end of the input (Ctrl-D) is no key.
   std::string line;
-  std::getline(std::cin, line);
-  return true;
+  return static_cast<bool>(std::getline(std::cin, line));
 }
 
 }  // namespace zdhost

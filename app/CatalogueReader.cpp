@@ -8,6 +8,7 @@
 #include <afx/memfile.h>
 #include <afx/object.h>
 
+#include "app/ServiceSession.h"
 #include "engine/ArchCltList.h"
 #include "host/files/files.h"
 #include "resources/resource.h"
@@ -41,7 +42,8 @@ std::deque<CCltRef> ReadCatalogue(const std::string& location) {
   const std::string listFile = ListFileName(location);
   CFileStatus status;
   if (!CFile::GetStatus(listFile.c_str(), status) || status.m_size == 0)
-    throw CatalogueError(location + " holds no catalogue (" + listFile + ")");
+    throw CatalogueError(ShownPath(location) + " holds no catalogue (no list file " + LinuxPath(listFile) +
+                         "; 'zdhost catalogue LOCATION --rebuild' makes it from the client folders)");
 
   const CRuntimeClass* listClass = CRuntimeClass::FromName("CArchCltList");
   if (listClass == nullptr) throw CatalogueError("the module has no archive client list");
@@ -70,7 +72,7 @@ std::deque<CCltRef> ReadCatalogue(const std::string& location) {
       clients.push_back(ref);
     }
   } catch (const CException& error) {
-    throw CatalogueError(listFile + " cannot be read: " + error.What());
+    throw CatalogueError(LinuxPath(listFile) + " cannot be read: " + error.What());
   }
   return clients;
 }

@@ -9,10 +9,20 @@
 
 namespace zdhost {
 
-// What every subcommand may use of the command line.
+// The global options, which every subcommand may use; they stand before or after the subcommand's
+// name. A new one is a member here and its definition in CommandLine::DefineGlobalOptions.
 struct HostOptions {
   std::string profileFolder;  // --profile, or the default profile folder
+  bool profileGiven = false;  // --profile was given
+  bool quiet = false;         // -q: only the summary and the errors
+  bool verbose = false;       // -v: the debug log's channels on standard error
 };
+
+// The exit codes every command keeps to.
+constexpr int kExitDone = 0;         // everything asked for was done
+constexpr int kExitFailed = 1;       // something asked for was not done, or the command was refused
+constexpr int kExitUsage = 2;        // the command line does not parse
+constexpr int kExitInterrupted = 130;  // Ctrl-C stopped the run
 
 class Command {
  public:

@@ -14,12 +14,15 @@ class CommandLine {
  public:
   CommandLine();
 
-  // Parses the arguments and runs the chosen subcommand (the help without one); the exit code.
+  // Parses the arguments and runs the chosen subcommand (the help without one); the exit code. A
+  // command line that does not parse is "zdhost: <why>" on err and exit code 2.
   int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
  private:
+  void DefineGlobalOptions();
+
   CLI::App m_app;
-  std::string m_profile;
+  HostOptions m_options;
   std::vector<std::pair<CLI::App*, std::unique_ptr<Command>>> m_commands;
 };
 

@@ -1,6 +1,9 @@
-// `zdhost demo [DIR]` and `zdhost clients`: the firm builder's demo firm and the current data
-// location's clients.
+// `zdhost demo [DIR] [--clients N]` and `zdhost clients`: a firm made by the firm builder (the demo
+// firm, or N generated clients) and the current data location's clients.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "app/Command.h"
 
@@ -13,6 +16,8 @@ class DemoCommand : public Command {
 
  private:
   std::string m_folder;
+  int m_generated = 0;
+  std::uint32_t m_seed = 2019;
 };
 
 class ClientsCommand : public Command {

@@ -1,6 +1,6 @@
-// The zdhost commands that run the module's services: `backup` (the unattended backup, on the
-// console or driven by a script), `files` (the file listing), `catalogue` (a backup location's
-// catalogue, read through the module) and `run` (a dialog service driven by a script).
+// The zdhost commands that run one module service as it is: `files` (the file listing) and `run`
+// (a dialog service driven by a script). `backup`, `restore`, `verify` and `catalogue` have files
+// of their own.
 #pragma once
 
 #include <string>
@@ -10,17 +10,6 @@
 
 namespace zdhost {
 
-class BackupCommand : public Command {
- public:
-  CLI::App* Define(CLI::App& app) override;
-  int Run(const HostOptions& options, std::ostream& out, std::ostream& err) override;
-
- private:
-  std::string m_location;
-  std::string m_script;
-  std::vector<std::string> m_clients;
-};
-
 class FilesCommand : public Command {
  public:
   CLI::App* Define(CLI::App& app) override;
@@ -28,15 +17,7 @@ class FilesCommand : public Command {
 
  private:
   std::string m_client;
-};
-
-class CatalogueCommand : public Command {
- public:
-  CLI::App* Define(CLI::App& app) override;
-  int Run(const HostOptions& options, std::ostream& out, std::ostream& err) override;
-
- private:
-  std::string m_location;
+  bool m_dos = false;
 };
 
 class RunServiceCommand : public Command {

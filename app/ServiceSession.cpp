@@ -1,6 +1,7 @@
 #include "app/ServiceSession.h"
 
 #include <filesystem>
+#include <optional>
 
 #include <win32/paths.h>
 
@@ -11,25 +12,38 @@
 
 namespace zdhost {
 
-ServiceSession::ServiceSession(const std::string& profileFolder) {
-  if (!std::filesystem::exists(std::filesystem::path(profileFolder) / "zandrel.ini"))
-    throw SessionError("no profile in " + profileFolder + " (zdhost demo makes one)");
-  try {
-    host::Profile::Load(profileFolder);
-  } catch (const host::ProfileError& error) {
-    throw SessionError(error.what());
+namespace {
+
+bool HoldsProfile(const std::string& folder) {
+  return std::filesystem::exists(std::filesystem::path(folder) / "zandrel.ini");
+}
+
+}  // namespace
+
+ServiceSession::ServiceSession(const HostOptions& options, Profile need) {
+  const std::string& folder = options.profileFolder;
+  m_bProfile = HoldsProfile(folder) || options.profileGiven || need == Profile::Required;
+  if (m_bProfile) {
+    if (!HoldsProfile(folder)) throw SessionError("no profile in " + folder + " (zdhost demo makes one)");
+    try {
+      host::Profile::Load(folder);
+    } catch (const host::ProfileError& error) {
+      throw SessionError(error.what());
+    }
+    host::TaxApp::Instance().Reset();
+    products::StartProducts(host::Profile::Current());
   }
-  host::TaxApp::Instance().Reset();
-  products::StartProducts(host::Profile::Current());
   try {
     m_module = LoadModule(ModulePath(), *wtxGetApp()->Mods());
   } catch (const ModuleError& error) {
-    products::StopProducts();
+    if (m_bProfile) products::StopProducts();
     throw SessionError(error.what());
   }
 }
 
-ServiceSession::~ServiceSession() { products::StopProducts(); }
+ServiceSession::~ServiceSession() {
+  if (m_bProfile) products::StopProducts();
+}
 
 ULONG ServiceSession::Invoke(const char* service, const void* in, void* out) const {
   return wtxGetApp()->Mods()->InvokeService(service, in, out);
@@ -39,6 +53,9 @@ std::string DosLocation(const std::string& given) {
   const bool dos = (given.size() >= 2 && given[1] == ':') || given.rfind("\\\\", 0) == 0;
   CString location;
   if (dos) {
+    // A drive or share the profile does not map does not exist.
+    const std::optional<std::string> root = zd::win32::VolumeRoot(given);
+    if (!root || !zd::win32::DosToLinuxPath(*root)) throw SessionError(given + " is on no drive of the profile");
     location = given.c_str();
   } else {
     const std::optional<std::string> converted = zd::win32::LinuxToDosPath(given);
@@ -47,6 +64,32 @@ std::string DosLocation(const std::string& given) {
   }
   TermPath(location, 1);
   return location.str();
+}
+
+std::string LinuxPath(const std::string& dos) {
+  // The deepest part of the path that exists is mapped; the names after it are kept as given.
+  std::string head = dos;
+  std::string tail;
+  while (!head.empty()) {
+    std::string trimmed = head;
+    while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
+    if (const std::optional<std::string> mapped = zd::win32::DosToLinuxPath(trimmed)) {
+      std::string path = *mapped;
+      if (!tail.empty()) path += (path.empty() || path.back() != '/' ? "/" : "") + tail;
+      return path;
+    }
+    const std::size_t cut = trimmed.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 >= trimmed.size()) break;
+    const std::string name = trimmed.substr(cut + 1);
+    tail = tail.empty() ? name : name + "/" + tail;
+    head = trimmed.substr(0, cut + 1);
+  }
+  return dos;
+}
+
+std::string ShownPath(const std::string& dos) {
+  const std::string mapped = LinuxPath(dos);
+  return mapped == dos ? dos : mapped + " [" + dos + "]";
 }
 
 }  // namespace zdhost

@@ -8,6 +8,7 @@
 
 #include <win32/types.h>
 
+#include "app/Command.h"
 #include "app/ModuleLoader.h"
 
 namespace zdhost {
@@ -19,7 +20,13 @@ class SessionError : public std::runtime_error {
 
 class ServiceSession {
  public:
-  explicit ServiceSession(const std::string& profileFolder);
+  // Whether a command can do without a profile: then, when none was named and the default profile
+  // folder holds none, only the module is taken in (the drive table maps Z: to /).
+  enum class Profile { Required, IfThere };
+
+  explicit ServiceSession(const HostOptions& options, Profile need = Profile::Required);
+  // The profile in the folder.
+  explicit ServiceSession(const std::string& profileFolder) : ServiceSession(HostOptions{profileFolder, true}) {}
   ~ServiceSession();
   ServiceSession(const ServiceSession&) = delete;
   ServiceSession& operator=(const ServiceSession&) = delete;
@@ -27,14 +34,23 @@ class ServiceSession {
   // Calls a module service through the host's service container.
   ULONG Invoke(const char* service, const void* in, void* out) const;
   const HostModule& Module() const { return m_module; }
+  bool HasProfile() const { return m_bProfile; }
 
  private:
   HostModule m_module;
+  bool m_bProfile = false;
 };
 
 // A backup location as a person gives it: a DOS path stays as it is; a Linux path becomes the DOS
 // path of the drive that holds it. The DOS path ends with a backslash. SessionError when no drive
-// of the profile holds a Linux path.
+// of the profile holds the path.
 std::string DosLocation(const std::string& given);
+
+// A DOS path as zdhost shows it to a person: the Linux path the drive table maps it to, then the
+// DOS path in brackets ("/media/backup [E:\BK\]"); the DOS path alone when no drive maps it.
+std::string ShownPath(const std::string& dos);
+// The Linux path alone, for lists of files; the DOS path when no drive maps it. Folders that do
+// not exist yet keep the names given.
+std::string LinuxPath(const std::string& dos);
 
 }  // namespace zdhost

@@ -1,107 +1,121 @@
-// zdhost running the module's services as a person runs them from a terminal: `backup` on the
-// console and driven by a script file, `catalogue`, `files` and `run`, on copies of the demo firm.
+// zdhost backing up as a person runs it, on copies of the demo firm: every client to a Linux folder,
+// a run where a client is locked and one has lost its data, a run a script aborts, refused
+// clients; the rows, the summary and the exit code of each outcome; and `files` and `run`.
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "zdhost_process.h"
+#include "worker_fixture.h"
+#include "zdhost_firm.h"
 
+namespace zdhost_test {
 namespace {
 
-namespace fs = std::filesystem;
-using zdhost_test::Lines;
-using zdhost_test::Outcome;
-
-std::string Slurp(const fs::path& path) { return zdhost_test::ReadFile(path); }
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).string()] = Slurp(entry.path());
-  return files;
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
-class ZdhostBackup : public ::testing::Test {
+class ZdhostBackup : public ZdhostFirm {
  protected:
-  void SetUp() override {
-    m_folder = fs::path(::testing::TempDir()) / ("zdhost-backup-" + std::to_string(::getpid()) + "-" +
-                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_folder);
-    fs::create_directories(m_folder);
-    m_profile = m_folder / "profile";
-    fs::copy(HOST_DEMO_FIRM, m_profile, fs::copy_options::recursive);
-  }
-  void TearDown() override { fs::remove_all(m_folder); }
-
-  // zdhost on the test's profile, with its standard input from /dev/null (no terminal).
-  Outcome Zdhost(std::vector<std::string> args) {
-    args.insert(args.begin(), {"--profile", m_profile.string()});
-    return zdhost_test::RunProgram(zdhost_test::BinaryFolder() / "zdhost", args, m_folder);
-  }
-
   fs::path Script(const std::string& text) {
-    const fs::path path = m_folder / "run.zds";
+    const fs::path path = Folder() / "run.zds";
     std::ofstream(path) << text;
     return path;
   }
-  fs::path DriveE() const { return m_profile / "drives" / "E"; }
-
-  fs::path m_folder;
-  fs::path m_profile;
 };
 
-TEST_F(ZdhostBackup, EveryClientGoesToALinuxFolderWhoseCatalogueThenListsThem) {
-  const fs::path location = m_folder / "backups" / "firm";
+TEST_F(ZdhostBackup, EveryClientGoesToALinuxFolderAndTheSummarySaysSo) {
+  const fs::path location = Folder() / "backups" / "firm";
   const Outcome backup = Zdhost({"backup", "--to", location.string()});
   ASSERT_EQ(backup.exitCode, 0) << backup.err;
-  EXPECT_TRUE(Contains(backup.out, "== Backup Status ==\n"));
+  EXPECT_EQ(backup.err, "");
+  const std::vector<std::string> lines = Lines(backup.out);
+  ASSERT_FALSE(lines.empty());
+  // Paths are shown as the Linux paths they are, the DOS path after them.
+  EXPECT_EQ(lines.front().rfind("Backing up 10 clients to " + location.string() + " [Z:\\", 0), 0u) << lines.front();
   EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Done\n"));
   EXPECT_TRUE(Contains(backup.out, "[##############################] 10/10\n"));
-  EXPECT_TRUE(Contains(backup.out, "== Backup Status closed (OK) ==\n"));
+  EXPECT_EQ(lines.back().rfind("Backup to " + location.string() + " [Z:\\", 0), 0u) << lines.back();
+  EXPECT_EQ(lines.back().substr(lines.back().find("]: ")), "]: 10 of 10 clients done");
 
-  const auto stored = Tree(location);
-  const Outcome catalogue = Zdhost({"catalogue", location.string()});
-  ASSERT_EQ(catalogue.exitCode, 0) << catalogue.err;
-  const std::vector<std::string> lines = Lines(catalogue.out);
-  ASSERT_EQ(lines.size(), 11u);
-  EXPECT_EQ(lines[0].substr(0, 14), "ID          Na");
-  EXPECT_EQ(lines[1], "ACME01      Acme Manufacturing Inc                    1120          06/30/2019");
-  EXPECT_EQ(lines[9].substr(0, 8), "PAYROL1 ");
-  EXPECT_EQ(Tree(location), stored);  // the catalogue is only read
+  // Only the summary and the errors with -q, and the global options after the subcommand too.
+  const Outcome quiet = ZdhostAlone({"backup", "--to", location.string(), "KLEIN", "-q", "--profile", m_profile.string()});
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(Lines(quiet.out).size(), 1u) << quiet.out;
+  EXPECT_TRUE(Contains(quiet.out, ": 1 of 1 clients done\n")) << quiet.out;
 }
 
-TEST_F(ZdhostBackup, AClientThatWasNotBackedUpFailsTheRunWhileTheOthersAreCopied) {
-  // A client open in the depreciation application is refused with its own code; the run goes on.
-  ASSERT_EQ(Zdhost({"depreciation", "open", "SMITHJ"}).exitCode, 0);
-  const fs::path location = m_folder / "backups" / "firm";
-  const Outcome backup = Zdhost({"backup", "--to", location.string(), "SMITHJ", "ACME01"});
+TEST_F(ZdhostBackup, ALockedClientAndOneWhoseDataIsGoneAreNamedWithTheirReasons) {
+  fs::rename(Data() / "GREENE", Folder() / "GREENE");  // the host still lists it
+  const worker_test::LockHolder lock(m_profile.string(), "KLEIN");
+  const fs::path location = Folder() / "bk";
+  const Outcome backup = Zdhost({"backup", "--to", location.string(), "KLEIN", "GREENE", "SMITHJ", "KLEIN"});
   EXPECT_EQ(backup.exitCode, 1);
-  EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Not Completed, depreciation data in use by another application\n"))
+  // A client named twice is backed up once; the one without data gets no row from the service.
+  EXPECT_EQ(Count(backup.out, "  KLEIN | "), 1u) << backup.out;
+  EXPECT_TRUE(Contains(backup.out, "  KLEIN | Paul Klein | Not Completed, client data locked by another user\n")) << backup.out;
+  EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Done\n")) << backup.out;
+  EXPECT_FALSE(Contains(backup.out, "  GREENE |")) << backup.out;
+  EXPECT_EQ(backup.err,
+            "zdhost backup: KLEIN (Paul Klein): not completed, client data locked by another user\n"
+            "zdhost backup: GREENE (Greene Family Trust): not completed, client data does not exist in the current data "
+            "location\n");
+  EXPECT_TRUE(Contains(backup.out, "]: 1 of 3 clients done; not completed: 2 (client data locked by another user: 1, "
+                                   "client data does not exist in the current data location: 1)\n"))
       << backup.out;
-  EXPECT_TRUE(Contains(backup.out, "  ACME01 | Acme Manufacturing Inc | Done\n")) << backup.out;
-  EXPECT_TRUE(Contains(backup.err, "zdhost backup: 1 client was not backed up to ")) << backup.err;
-  EXPECT_TRUE(fs::exists(location / "ACME01"));
-  EXPECT_FALSE(fs::exists(location / "SMITHJ"));
+  EXPECT_TRUE(fs::exists(location / "SMITHJ"));
+  EXPECT_FALSE(fs::exists(location / "KLEIN"));
 }
 
-TEST_F(ZdhostBackup, ClientsTheDataLocationDoesNotHoldAreRefusedBeforeAnythingRuns) {
+TEST_F(ZdhostBackup, AScriptThatAbortsLeavesTheLaterClientsNotReached) {
+  const fs::path script = Script(
+      "# Abort after the first client, and mean it.\n"
+      "once when dialog 5444 pumps: click 2\n"
+      "when message \"Are you sure you want to ABORT*\": answer IDYES\n");
+  const Outcome backup = Zdhost({"backup", "--to", "E:\\BK", "--script", script.string(), "KLEIN", "GREENE"});
+  EXPECT_EQ(backup.exitCode, 1);
+  EXPECT_TRUE(Contains(backup.out, "message \"Are you sure you want to ABORT the backup process?\" 0x24 -> IDYES\n"));
+  // The rows are printed in the script mode as well.
+  EXPECT_TRUE(Contains(backup.out, "  KLEIN | Paul Klein | Done\n")) << backup.out;
+  EXPECT_TRUE(Contains(backup.out, "Backup to " + DriveE().string() + "/BK [E:\\BK\\]: 1 of 2 clients done; not reached: 1\n"))
+      << backup.out;
+  EXPECT_TRUE(Contains(backup.err, "zdhost backup: GREENE (Greene Family Trust): not reached, the run was aborted\n"))
+      << backup.err;
+  const Outcome catalogue = Zdhost({"catalogue", "E:\\BK"});
+  ASSERT_EQ(catalogue.exitCode, 0) << catalogue.err;
+  EXPECT_EQ(Lines(catalogue.out).size(), 2u);
+  EXPECT_FALSE(fs::exists(DriveE() / "BK" / "GREENE"));
+}
+
+TEST_F(ZdhostBackup, BadInputIsRefusedBeforeAnythingRuns) {
   struct Case {
-    std::string id;
-    std::string error;
+    std::vector<std::string> args;
+    int exitCode;
+    std::string error;  // the start of standard error
   };
-  for (const Case& c : {Case{"NOPE", "zdhost backup: no client NOPE in the current data location\n"},
-                        Case{"A/B", "zdhost backup: 'A/B' is not a client ID\n"}}) {
-    const Outcome backup = Zdhost({"backup", "--to", "E:\\BK", "SMITHJ", c.id});
-    EXPECT_EQ(backup.exitCode, 1);
-    EXPECT_EQ(backup.err, c.error);
+  const Case cases[] = {
+      {{"backup", "--to", "E:\\BK", "SMITHJ", "NOPE"}, 1, "zdhost backup: no client NOPE in the current data location\n"},
+      {{"backup", "--to", "E:\\BK", "SMITHJ", "A/B"}, 1, "zdhost backup: 'A/B' is not a client ID\n"},
+      {{"backup", "SMITHJ"}, 2, "zdhost: --to is required\n"},
+      {{"backup", "--to", "E:\\BK", "--frobnicate"}, 2, "zdhost: The following argument was not expected: --frobnicate\n"},
+      {{"bakup", "--to", "E:\\BK"}, 2, "zdhost: The following argument"},
+      {{"backup", "--to", "Q:\\BK", "SMITHJ"}, 1, "zdhost backup: Q:\\BK is on no drive of the profile\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Zdhost(c.args);
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << c.args.back();
+    EXPECT_EQ(outcome.err.rfind(c.error, 0), 0u) << outcome.err;
     EXPECT_FALSE(fs::exists(DriveE() / "BK"));
   }
+  std::ofstream(Folder() / "afile") << "not a folder";
+  const Outcome file = Zdhost({"backup", "--to", (Folder() / "afile").string(), "KLEIN"});
+  EXPECT_EQ(file.exitCode, 1);
+  EXPECT_TRUE(Contains(file.err, " is a file, not a folder\n")) << file.err;
 }
 
 // A profile whose data is not where it says gives no listing from the host's cached state and no
@@ -113,7 +127,7 @@ TEST_F(ZdhostBackup, AProfileWhoseDataIsNotThereFailsClientsAndBackup) {
     std::string content;
     std::string error;  // a part of both commands' error line
   };
-  const std::string drives = Slurp(m_profile / "drives.ini");
+  const std::string drives = ReadFile(m_profile / "drives.ini");
   const std::string withC = drives.substr(0, drives.find("folder=drives/C")) + "folder=%s" +
                             drives.substr(drives.find("folder=drives/C") + 15);
   auto driveC = [&withC](const std::string& folder) {
@@ -135,7 +149,7 @@ TEST_F(ZdhostBackup, AProfileWhoseDataIsNotThereFailsClientsAndBackup) {
        "logFile = '../../x.log' must name a file of its own inside the profile folder"},
   };
   for (const Case& c : cases) {
-    const std::string original = Slurp(m_profile / c.file);
+    const std::string original = ReadFile(m_profile / c.file);
     std::ofstream(m_profile / c.file) << c.content;
     for (const std::vector<std::string>& command : {std::vector<std::string>{"clients"},
                                                     std::vector<std::string>{"backup", "--to", "E:\\BK"}}) {
@@ -147,7 +161,7 @@ TEST_F(ZdhostBackup, AProfileWhoseDataIsNotThereFailsClientsAndBackup) {
       EXPECT_EQ(Lines(outcome.out).size(), 0u) << c.what << ", " << command[0] << ": " << outcome.out;
     }
     EXPECT_FALSE(fs::exists(DriveE() / "BK")) << c.what;
-    EXPECT_FALSE(fs::exists(m_folder.parent_path() / "x.log")) << c.what;
+    EXPECT_FALSE(fs::exists(Folder().parent_path() / "x.log")) << c.what;
     std::ofstream(m_profile / c.file) << original;
   }
 }
@@ -155,54 +169,37 @@ TEST_F(ZdhostBackup, AProfileWhoseDataIsNotThereFailsClientsAndBackup) {
 // A client archive whose directory claims 4 GiB for a file is a damaged archive: that client fails
 // as any failed client does, and nothing is set aside for what the archive claims.
 TEST_F(ZdhostBackup, AnArchiveThatLiesAboutItsSizesFailsItsClient) {
-  const fs::path archive = m_profile / "drives" / "C" / "ZANDREL" / "DATA" / "SMITHJ" / "0SMITHJ.ZIP";
-  std::string bytes = Slurp(archive);
+  const fs::path archive = Data() / "SMITHJ" / "0SMITHJ.ZIP";
+  std::string bytes = ReadFile(archive);
   const std::size_t central = bytes.find("PK\x01\x02");
   ASSERT_NE(central, std::string::npos);
   for (const std::size_t at : {std::size_t{22}, central + 24}) bytes.replace(at, 4, "\xF0\xFF\xFF\xFF");
   std::ofstream(archive, std::ios::binary | std::ios::trunc) << bytes;
-  const fs::path location = m_folder / "backups" / "firm";
+  const fs::path location = Folder() / "backups" / "firm";
   const Outcome backup = Zdhost({"backup", "--to", location.string(), "KLEIN", "SMITHJ"});
   EXPECT_EQ(backup.exitCode, 1) << backup.err;
   EXPECT_TRUE(Contains(backup.out, "  KLEIN | Paul Klein | Done\n")) << backup.out;
   EXPECT_TRUE(Contains(backup.out, "  SMITHJ | John & Mary Smith | Not Completed, error occurred during process\n"))
       << backup.out;
-  EXPECT_TRUE(Contains(backup.err, "zdhost backup: 1 client was not backed up to ")) << backup.err;
+  EXPECT_TRUE(Contains(backup.err, "zdhost backup: SMITHJ (John & Mary Smith): not completed, error occurred during "
+                                   "process\n"))
+      << backup.err;
 }
 
-TEST_F(ZdhostBackup, AScriptFileDrivesTheRunAndAnAbortFailsIt) {
-  const fs::path script = Script(
-      "# Abort after the first client, and mean it.\n"
-      "once when dialog 5444 pumps: click 2\n"
-      "when message \"Are you sure you want to ABORT*\": answer IDYES\n");
-  const Outcome backup = Zdhost({"backup", "--to", "E:\\BK", "--script", script.string(), "KLEIN", "GREENE"});
-  EXPECT_EQ(backup.exitCode, 1);
-  EXPECT_EQ(backup.err, "zdhost backup: the backup to E:\\BK\\ did not finish\n");
-  EXPECT_TRUE(Contains(backup.out, "message \"Are you sure you want to ABORT the backup process?\" 0x24 -> IDYES\n"));
-  const Outcome catalogue = Zdhost({"catalogue", "E:\\BK"});
-  ASSERT_EQ(catalogue.exitCode, 0) << catalogue.err;
-  EXPECT_EQ(Lines(catalogue.out).size(), 2u);
-  EXPECT_FALSE(fs::exists(DriveE() / "BK" / "GREENE"));
-}
-
-TEST_F(ZdhostBackup, FilesListsAClientsFilesWithoutItsInventory) {
+TEST_F(ZdhostBackup, FilesListsAClientsFilesAsLinuxPathsOrTheModulesOwn) {
   const Outcome files = Zdhost({"files", "ACME01"});
   ASSERT_EQ(files.exitCode, 0) << files.err;
   const std::vector<std::string> lines = Lines(files.out);
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), "C:\\ZANDREL\\DATA\\ACME01\\1ACME0NG.US9");
+  EXPECT_EQ(lines.front(), (Data() / "ACME01" / "1ACME0NG.US9").string());
   for (const std::string& line : lines) EXPECT_FALSE(Contains(line, "Inventry")) << line;
+  const Outcome dos = Zdhost({"files", "ACME01", "--dos"});
+  ASSERT_EQ(dos.exitCode, 0) << dos.err;
+  EXPECT_EQ(Lines(dos.out).front(), "C:\\ZANDREL\\DATA\\ACME01\\1ACME0NG.US9");
+  EXPECT_EQ(Lines(dos.out).size(), lines.size());
   const Outcome unknown = Zdhost({"files", "NOPE"});
   EXPECT_EQ(unknown.exitCode, 1);
   EXPECT_EQ(unknown.err, "zdhost files: no client NOPE in the current data location\n");
-}
-
-TEST_F(ZdhostBackup, AFolderWithoutACatalogueIsAClearError) {
-  fs::create_directories(DriveE() / "EMPTY");
-  const Outcome catalogue = Zdhost({"catalogue", "E:\\EMPTY"});
-  EXPECT_EQ(catalogue.exitCode, 1);
-  EXPECT_EQ(catalogue.err, "zdhost catalogue: E:\\EMPTY\\ holds no catalogue (E:\\EMPTY\\CltBKLst.TV9)\n");
-  EXPECT_TRUE(fs::is_empty(DriveE() / "EMPTY"));
 }
 
 TEST_F(ZdhostBackup, RunTakesOnlyADialogServiceAndAScriptThatParses) {
@@ -215,3 +212,4 @@ TEST_F(ZdhostBackup, RunTakesOnlyADialogServiceAndAScriptThatParses) {
 }
 
 }  // namespace
+}  // namespace zdhost_test

@@ -42,8 +42,10 @@ inline std::vector<std::string> Lines(const std::string& text) {
 // The build's binaries: the folder of the running test.
 inline fs::path BinaryFolder() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
-// Runs the program with the arguments; its output goes through files in the given folder.
-inline Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder) {
+// Starts the program with the arguments, its output going to files in the given folder; each
+// "NAME=value" of env replaces that variable of this process's environment. The child's id.
+inline pid_t StartProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                          const std::vector<std::string>& env = {}) {
   const fs::path out = folder / "stdout.txt";
   const fs::path err = folder / "stderr.txt";
   posix_spawn_file_actions_t actions;
@@ -56,17 +58,40 @@ inline Outcome RunProgram(const fs::path& program, const std::vector<std::string
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  pid_t child = 0;
+  std::vector<std::string> variables = env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable = *entry;
+    const std::string name = variable.substr(0, variable.find('=') + 1);
+    bool replaced = false;
+    for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
+    if (!replaced) variables.push_back(variable);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// Waits for a program StartProgram started; its exit code (-1 when a signal ended it) and output.
+inline Outcome FinishProgram(pid_t child, const fs::path& folder) {
   Outcome outcome;
-  if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (child > 0) {
     int status = 0;
     ::waitpid(child, &status, 0);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = ReadFile(out);
-  outcome.err = ReadFile(err);
+  outcome.out = ReadFile(folder / "stdout.txt");
+  outcome.err = ReadFile(folder / "stderr.txt");
   return outcome;
+}
+
+// Runs the program with the arguments; its output goes through files in the given folder.
+inline Outcome RunProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& folder,
+                          const std::vector<std::string>& env = {}) {
+  return FinishProgram(StartProgram(program, args, folder, env), folder);
 }
 
 }  // namespace zdhost_test

@@ -176,7 +176,7 @@ TEST_F(ZdhostShare, ADriveLetterOnTheMountNeedsTheCapacityOfTheShare) {
   std::ofstream(office.profile / "drives.ini", std::ios::app) << "[S:]\nfolder=" << office.mount << "\ntype=remote\n";
   const Outcome refused = office.Zdhost({"backup", "--to", "S:\\backups", "KLEIN"});
   EXPECT_EQ(refused.exitCode, 1);
-  EXPECT_TRUE(Contains(refused.out, "There is not enough disk drive space on drive S:\\ to continue")) << refused.out;
+  EXPECT_TRUE(Contains(refused.err, "There is not enough disk drive space on drive S:\\ to continue")) << refused.err;
   EXPECT_FALSE(fs::exists(Stored() / "KLEIN"));
 
   std::ofstream(office.profile / "drives.ini", std::ios::app) << "capacity=100000000\n";
@@ -236,7 +236,8 @@ TEST_F(ZdhostShare, AServerThatStopsInTheMiddleOfABackupLosesNothing) {
 
   EXPECT_EQ(stopped.exitCode, 1) << stopped.out << stopped.err;
   EXPECT_TRUE(Contains(stopped.out, "| Not Completed, error occurred during process\n")) << stopped.out;
-  EXPECT_TRUE(Contains(stopped.err, "was not backed up to \\\\server\\share\\backups\\")) << stopped.err;
+  EXPECT_TRUE(Contains(stopped.err, ": not completed, error occurred during process\n")) << stopped.err;
+  EXPECT_TRUE(Contains(stopped.out, "[\\\\server\\share\\backups\\]: ")) << stopped.out;
   // The data location is as it was, but for the backup time in the general file of each client
   // the run reports done.
   std::set<std::string> done;

@@ -119,6 +119,90 @@ TEST_F(ConsoleRun, ADialogThatWantsAChoiceFailsClearly) {
   EXPECT_TRUE(zd::ui::OpenDialogs().empty());
 }
 
+TEST_F(ConsoleRun, OnATerminalTheBarIsRedrawnInPlaceAndMessagesGoToTheirOwnStream) {
+  std::ostringstream messages;
+  ConsoleOptions options;
+  options.redrawProgress = true;
+  options.messages = &messages;
+  ConsoleBackend console(in, out, options);
+  zd::ui::ScopedBackend scoped(console);
+  CRunDialog dialog({"alpha", "beta"});
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  // Each line is written above the bar, which is cleared and drawn again after it; the bar ends
+  // its line when its dialog closes.
+  EXPECT_EQ(out.str(),
+            "== Run Status ==\n"
+            "Item 1 of 2\n"
+            "Item:  1     alpha\n"
+            "  Item | Name\n"
+            "  1 | alpha\n"
+            "\r\033[K[###############---------------] 1/2"
+            "\r\033[KItem 2 of 2\n[###############---------------] 1/2"
+            "\r\033[KItem:  2     beta\n[###############---------------] 1/2"
+            "\r\033[K  2 | beta\n[###############---------------] 1/2"
+            "\r\033[K[##############################] 2/2"
+            "\r\033[K  [Done]\n[##############################] 2/2"
+            "\n== Run Status closed (OK) ==\n");
+  EXPECT_EQ(messages.str(), "");
+  out.str("");
+  EXPECT_EQ(AfxMessageBox("Overwrite?", MB_YESNO), IDNO);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(messages.str(), "[zdtest] Overwrite?\n  (Yes / No)\n  -> No (policy: Cancel or No)\n");
+}
+
+// A prompt of texts and buttons, like the module's yes-to-all prompts, with a static parked
+// outside the dialog.
+constexpr zd::res::DialogItem kPromptItems[] = {
+    {100, WC_EDIT, "KLEIN", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, 0, 8, 11, 163, 14},
+    {101, WC_STATIC, "Client already exists.\n\nOverwrite?", WS_CHILD | WS_VISIBLE, 0, 8, 30, 204, 28},
+    {IDYES, WC_BUTTON, "&Yes", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 6, 60, 50, 14},
+    {1015, WC_BUTTON, "Yes To &All", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 62, 60, 50, 14},
+    {IDNO, WC_BUTTON, "&No", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 118, 60, 50, 14},
+    {IDCANCEL, WC_BUTTON, "Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 174, 60, 50, 14},
+    {102, WC_STATIC, "Static", WS_CHILD | WS_VISIBLE, 0, -147, 75, 18, 8},
+};
+constexpr zd::res::DialogTemplate kPrompt = {7102, "Overwrite", DS_SETFONT | WS_POPUP | WS_CAPTION, 0, 0, 0, 234, 83,
+                                             "MS Sans Serif", 8, kPromptItems, std::size(kPromptItems)};
+
+// Ends with the button pressed as its result.
+class CPromptDialog : public CDialog {
+ public:
+  CPromptDialog() : CDialog(kPrompt) {}
+  BOOL OnCommand(WPARAM wParam, LPARAM) override {
+    EndDialog(static_cast<int>(LOWORD(wParam)));
+    return TRUE;
+  }
+};
+
+TEST_F(ConsoleRun, APromptOfButtonsIsAskedAtTheTerminalByTextOrMnemonic) {
+  struct Case {
+    const char* input;
+    int pressed;
+  };
+  const Case cases[] = {{"a\n", 1015}, {"yes to all\n", 1015}, {"y\n", IDYES}, {"\n", IDYES}, {"n\n", IDNO},
+                        {"", IDCANCEL}};  // the end of the input: the policy
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::istringstream answers(c.input);
+    std::ostringstream text;
+    ConsoleOptions options;
+    options.interactive = true;
+    ConsoleBackend console(answers, text, options);
+    zd::ui::ScopedBackend scoped(console);
+    CPromptDialog prompt;
+    EXPECT_EQ(prompt.DoModal(), c.pressed);
+    EXPECT_NE(text.str().find("[Overwrite] KLEIN Client already exists. Overwrite?\n  (Yes / Yes To All / No / Cancel)\n"
+                              "Answer (Yes/Yes To All/No/Cancel): "),
+              std::string::npos)
+        << text.str();
+  }
+  // Without a terminal the console does not choose for the person.
+  ConsoleBackend console(in, out);
+  zd::ui::ScopedBackend scoped(console);
+  CPromptDialog prompt;
+  EXPECT_THROW(prompt.DoModal(), zd::ui::Unanswered);
+}
+
 TEST(ConsoleText, TheProgressBarIsFilledInProportion) {
   struct Case {
     int position, low, high, width;

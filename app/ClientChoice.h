@@ -1,0 +1,29 @@
+// The clients a person names on zdhost's command line, and the guard every command runs in.
+#pragma once
+
+#include <exception>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Command.h"
+#include "host/clients/cid.h"
+
+namespace zdhost {
+
+// The named client IDs, each once, in the order first named (upper case, as the host keeps IDs).
+// Throws SessionError for a name that is no client ID, before anything runs.
+std::vector<CTaxCID> NamedClients(const std::vector<std::string>& names);
+
+// Runs a command's work; whatever stops it is one line "zdhost <command>: <why>" and exit code 1.
+template <class Work>
+int Guarded(const char* command, std::ostream& err, Work work) {
+  try {
+    return work();
+  } catch (const std::exception& error) {
+    err << "zdhost " << command << ": " << error.what() << '\n';
+    return kExitFailed;
+  }
+}
+
+}  // namespace zdhost

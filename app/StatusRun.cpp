@@ -1,0 +1,102 @@
+#include "app/StatusRun.h"
+
+#include <unistd.h>
+
+#include <iostream>
+#include <memory>
+
+#include <afx/inspect.h>
+#include <ui/console.h>
+#include <ui/scripted.h>
+
+#include "app/AbortableConsole.h"
+
+namespace zdhost {
+
+namespace {
+
+constexpr UINT kStatusDialog = 5444;
+constexpr int kResultList = 9146;
+constexpr int kColumns = 3;  // client ID, client name, completion status
+// A restore's status dialog stays open when the run ends; a script need not say that its "&Done"
+// is pressed.
+constexpr const char* kPressDone = "when dialog 5444 waits and button 2 reads \"&Done\": click 2";
+
+// Passes everything on to the backend that answers, and keeps the status dialog's rows as the
+// dialog closes.
+class RowsWatch : public zd::ui::Backend {
+ public:
+  RowsWatch(zd::ui::Backend& inner, StatusRunResult& result) : m_inner(inner), m_result(result) {}
+
+  void DialogOpened(HWND dialog) override {
+    if (zd::ui::InspectDialog(dialog).templateId == kStatusDialog) m_result.opened = true;
+    m_inner.DialogOpened(dialog);
+  }
+  void WindowChanged(HWND window, UINT message) override { m_inner.WindowChanged(window, message); }
+  void DialogClosed(HWND dialog, INT_PTR result) override {
+    m_inner.DialogClosed(dialog, result);
+    if (zd::ui::InspectDialog(dialog).templateId != kStatusDialog) return;
+    m_result.dialogResult = result;
+    const HWND list = zd::ui::FindControl(dialog, kResultList);
+    if (list == nullptr) return;
+    for (int row = 0; row < zd::ui::Inspect(list).rowCount; ++row) {
+      std::string cells[kColumns];
+      for (int column = 0; column < kColumns; ++column) cells[column] = zd::ui::ListCellText(list, row, column);
+      m_result.rows.push_back({cells[0], cells[1], cells[2]});
+    }
+  }
+  std::vector<zd::ui::Action> NextActions(HWND dialog) override { return m_inner.NextActions(dialog); }
+  std::vector<zd::ui::Action> WhilePumping(HWND dialog) override { return m_inner.WhilePumping(dialog); }
+  int MessageBox(const zd::ui::MessageBoxRequest& request) override { return m_inner.MessageBox(request); }
+  void WaitCursorChanged(int depth) override { m_inner.WaitCursorChanged(depth); }
+
+ private:
+  zd::ui::Backend& m_inner;
+  StatusRunResult& m_result;
+};
+
+void PrintRows(const std::vector<StatusRow>& rows, std::ostream& out) {
+  if (rows.empty()) return;
+  out << "  Client ID | Client Name | Completion Status\n";
+  for (const StatusRow& row : rows) out << "  " << row.id << " | " << row.name << " | " << row.status << "\n";
+}
+
+}  // namespace
+
+StatusRunResult RunStatusDialog(const HostOptions& options, const StatusRunSettings& settings, std::ostream& out,
+                                std::ostream& err, const std::function<void()>& work) {
+  StatusRunResult result;
+  if (!settings.script.empty()) {
+    zd::ui::ScriptedBackend backend;
+    backend.LoadFile(settings.script);
+    backend.Add(kPressDone);
+    RowsWatch watch(backend, result);
+    {
+      const zd::ui::ScopedBackend scoped(watch);
+      work();
+    }
+    if (!options.quiet) {
+      for (const std::string& line : backend.Transcript()) out << line << '\n';
+      PrintRows(result.rows, out);
+    }
+    return result;
+  }
+
+  std::ostream silent(nullptr);
+  zd::ui::ConsoleOptions console;
+  console.interactive = ::isatty(STDIN_FILENO) != 0;
+  console.redrawProgress = &out == &std::cout && ::isatty(STDOUT_FILENO) != 0;
+  console.messages = &err;
+  AbortableConsole backend(std::cin, options.quiet ? silent : out, console, TerminalKeyPressed);
+  backend.SetYesToAll(settings.yesToAll);
+  RowsWatch watch(backend, result);
+  {
+    const zd::ui::ScopedBackend scoped(watch);
+    const InterruptWatch interrupts;
+    work();
+  }
+  result.interrupted = backend.Interrupted();
+  return result;
+}
+
+}  // namespace zdhost
