@@ -145,12 +145,16 @@ SambaShare::SambaShare(Options options) : m_options(options) {
       StartServer();
       return;
     } catch (const std::runtime_error&) {
-      if (attempt == 2) throw;
+      if (attempt < 2) continue;
+      StopAll();
+      throw;
     }
   }
 }
 
-SambaShare::~SambaShare() {
+SambaShare::~SambaShare() { StopAll(); }
+
+void SambaShare::StopAll() {
   for (Child& client : m_clients) Stop(client, SIGTERM);
   // A client that was killed leaves its mount behind, which nobody can use any more.
   for (const std::string& mount : m_mounts)
@@ -158,6 +162,7 @@ SambaShare::~SambaShare() {
   Stop(m_server, SIGTERM);
   Tell("done");
   if (m_keeper >= 0) close(m_keeper);
+  m_keeper = -1;
 }
 
 void SambaShare::StartKeeper() {

@@ -69,6 +69,8 @@ class SambaShare {
   Child Spawn(const std::vector<std::string>& args, const std::string& log, const std::vector<std::string>& env);
   void Stop(Child& child, int signal);
   void StartKeeper();
+  // Stops every client and the server, unmounts, and lets the keeper go.
+  void StopAll();
   void Tell(const std::string& line);
   std::string Log(const std::string& name) const;
   std::string ShareOn(const std::string& mount) const;
