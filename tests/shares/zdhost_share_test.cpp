@@ -1,6 +1,7 @@
 // zdhost backing firms up to a backup location on a real SMB share, \\server\share\backups, as
 // a firm with offices does: each office's profile maps the share through its own FUSE mount of
-// one Samba server. The round trip, two offices at once, and a server that stops in the middle.
+// one Samba server. The round trip (backup, catalogue, backup again, verify, restore into a lost
+// data location), two offices at once, and a server that stops in the middle.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -144,7 +145,7 @@ class ZdhostShare : public ::testing::Test {
   std::string m_firstMount;
 };
 
-TEST_F(ZdhostShare, TheDemoFirmIsBackedUpCataloguedAndBackedUpAgainOnTheShare) {
+TEST_F(ZdhostShare, TheDemoFirmMakesTheRoundTripThroughTheShare) {
   const Office office = MakeOffice("office");
   const std::set<std::string> clients = office.Clients();
   ASSERT_EQ(clients.size(), 10u);
@@ -167,7 +168,29 @@ TEST_F(ZdhostShare, TheDemoFirmIsBackedUpCataloguedAndBackedUpAgainOnTheShare) {
   twice.erase("CltBKLst.TV9");
   EXPECT_TRUE(twice == onceWithoutList) << Differences(twice, onceWithoutList);
   ExpectNoTemporaryFiles();
-  ExpectCompleteOnShare(office, clients);
+  const Outcome verify = office.Zdhost({"verify", "--against", kLocation});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+
+  // The data location lost, and brought back from the share as it was. Left out of the byte
+  // comparison: the client archives, encrypted anew (verify checks them by their entries), the
+  // asset maps a restore leaves out, and what lies loose in an inventory folder beside its
+  // subfolders, which is no part of a client.
+  auto comparable = [](Tree files) {
+    std::erase_if(files, [](const auto& file) {
+      const fs::path path(file.first);
+      return file.first.ends_with(".ZIP") || file.first.ends_with(".MAP") || path.parent_path().filename() == "Inventry";
+    });
+    return files;
+  };
+  const Tree before = comparable(Files(office.Data()));
+  for (const std::string& id : clients)
+    for (const char* root : {"DATA", "DEPDATA"}) fs::remove_all(office.Data() / root / id);
+  const Outcome restore = office.Zdhost({"restore", "--from", kLocation, "--yes-to-all"});
+  ASSERT_EQ(restore.exitCode, 0) << restore.out << restore.err;
+  const Tree restored = comparable(Files(office.Data()));
+  EXPECT_TRUE(restored == before) << Differences(restored, before);
+  const Outcome after = office.Zdhost({"verify", "--against", kLocation});
+  EXPECT_EQ(after.exitCode, 0) << after.out << after.err;
 }
 
 TEST_F(ZdhostShare, ADriveLetterOnTheMountNeedsTheCapacityOfTheShare) {
@@ -259,7 +282,8 @@ TEST_F(ZdhostShare, AServerThatStopsInTheMiddleOfABackupLosesNothing) {
   const Outcome again = office.Zdhost({"backup", "--to", kLocation});
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_EQ(Ids(office.Zdhost({"catalogue", kLocation}).out), office.Clients());
-  ExpectCompleteOnShare(office, office.Clients());
+  const Outcome verify = office.Zdhost({"verify", "--against", kLocation});
+  EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
 }
 
 }  // namespace
