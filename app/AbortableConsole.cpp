@@ -11,6 +11,8 @@
 #include <afx/inspect.h>
 #include <afx/msgbox.h>
 
+#include "app/ServiceSession.h"
+
 namespace zdhost {
 
 namespace {
@@ -20,6 +22,10 @@ constexpr int kAbortButton = IDCANCEL;
 constexpr UINT kOverwritePrompt = 5442;
 constexpr UINT kCheckInPrompt = 5450;
 constexpr int kYesToAllButton = 1015;
+// The status dialog's "Source File" and "Destination File" values: the file being copied.
+constexpr int kSourceFile = 9144;
+constexpr int kDestinationFile = 9145;
+constexpr int kClientOf = 9147;  // "Client n of m": a new client, nothing copied yet
 
 std::atomic<bool> g_interrupted{false};
 
@@ -31,6 +37,11 @@ bool CanAbort(HWND dialog) {
   if (button == nullptr) return false;
   const zd::ui::ControlInfo info = zd::ui::Inspect(button);
   return info.enabled && info.visible && info.text == "&Abort";
+}
+
+std::string ControlText(HWND dialog, int id) {
+  const HWND control = dialog != nullptr ? zd::ui::FindControl(dialog, id) : nullptr;
+  return control != nullptr ? zd::ui::Inspect(control).text : std::string();
 }
 
 bool HasButton(UINT flags, int button) {
@@ -67,6 +78,14 @@ std::vector<zd::ui::Action> AbortableConsole::NextActions(HWND dialog) {
   return actions;
 }
 
+void AbortableConsole::WindowChanged(HWND window, UINT message) {
+  ConsoleBackend::WindowChanged(window, message);
+  if (message != WM_SETTEXT) return;
+  const int id = zd::ui::Inspect(window).id;
+  if (id == kSourceFile) m_copying = !zd::ui::Inspect(window).text.empty();
+  if (id == kClientOf) m_copying = false;
+}
+
 std::vector<zd::ui::Action> AbortableConsole::WhilePumping(HWND dialog) {
   std::vector<zd::ui::Action> actions = ConsoleBackend::WhilePumping(dialog);
   const bool interrupted = InterruptWatch::Take();
@@ -89,6 +108,12 @@ int AbortableConsole::MessageBox(const zd::ui::MessageBoxRequest& request) {
     messages << "[" << request.caption << "] " << request.text << "\n  -> Yes (interrupted)\n";
     EndMessage();
     return IDYES;
+  }
+  // A failure while a file is copied names no file of its own: say which one it was.
+  if (std::exchange(m_copying, false) && !abortQuestion) {
+    BeginMessage() << "While copying " << LinuxPath(ControlText(request.owner, kSourceFile)) << " to "
+                   << LinuxPath(ControlText(request.owner, kDestinationFile)) << ":\n";
+    EndMessage();
   }
   int answer = ConsoleBackend::MessageBox(request);
   if (InterruptWatch::Take()) {

@@ -4,6 +4,9 @@
 // console's message box. Without a terminal to answer it, the question that follows a Ctrl-C is
 // answered Yes: the interrupt was the answer; a Ctrl-C while a question waits answers it too.
 //
+// A message box that comes while the status dialog copies a file is preceded by the file's Linux
+// paths, as the system's text names no file.
+//
 // The yes-to-all prompts (Overwrite Client Data, Check Client Drawer In) are asked at the terminal;
 // with yes-to-all set they are answered Yes To All, and without a terminal No, which keeps the
 // client's existing data and lets the run go on.
@@ -43,6 +46,7 @@ class AbortableConsole : public zd::ui::ConsoleBackend {
   // while a question waited.
   bool Interrupted() const { return m_interrupted; }
 
+  void WindowChanged(HWND window, UINT message) override;
   std::vector<zd::ui::Action> NextActions(HWND dialog) override;
   std::vector<zd::ui::Action> WhilePumping(HWND dialog) override;
   int MessageBox(const zd::ui::MessageBoxRequest& request) override;
@@ -54,6 +58,7 @@ class AbortableConsole : public zd::ui::ConsoleBackend {
   bool m_abortPressed = false;        // the next message box is the abort question
   bool m_abortByInterrupt = false;    // and an interrupt pressed Abort
   bool m_interrupted = false;
+  bool m_copying = false;  // the status dialog names the file it copies: a failure now is about it
 };
 
 // Whether a line waits on the terminal at standard input (it is read, so that it is not taken for

@@ -28,7 +28,8 @@ bool HasClientFolder(const std::string& location, const CCltRef& ref) {
 }  // namespace
 
 CLI::App* CatalogueCommand::Define(CLI::App& app) {
-  CLI::App* catalogue = app.add_subcommand("catalogue", "list the clients stored in a backup location (it is only read)");
+  CLI::App* catalogue = app.add_subcommand(
+      "catalogue", "list the clients stored in a backup location (it is only read; --rebuild writes its list file)");
   catalogue->add_option("LOCATION", m_location, "the backup location: a folder (a Linux path or a DOS path)")->required();
   catalogue->add_flag("--rebuild", m_rebuild, "make the location's list file anew from its client folders");
   return catalogue;

@@ -31,8 +31,11 @@ class LogOnStream {
 
 CommandLine::CommandLine()
     : m_app("zdhost - the Zandrel host application: backs up, checks and restores tax clients through the zdbr "
-            "module") {
+            "module",
+            "zdhost") {
   DefineGlobalOptions();
+  m_app.footer("Exit codes: 0 when everything asked for was done, 1 when something was not (or the command was\n"
+               "refused), 2 when the command line does not parse, 130 when Ctrl-C stopped the run.");
   std::vector<std::unique_ptr<Command>> commands;
   commands.push_back(std::make_unique<DemoCommand>());
   commands.push_back(std::make_unique<ClientsCommand>());

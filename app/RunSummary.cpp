@@ -1,6 +1,7 @@
 #include "app/RunSummary.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <afx/string.h>
@@ -10,13 +11,23 @@ namespace zdhost {
 
 namespace {
 
-constexpr UINT kDoneTextId = 2521;  // the module's string of a completed client
+// The module's strings of a completed client and of the codes that end a run (aborted, failed,
+// disk full).
+constexpr UINT kDoneTextId = 2521;
+constexpr UINT kRunEndingTextIds[] = {2524, 2525, 2527};
 constexpr const char* kNotCompletedPrefix = "Not Completed, ";
 
-std::string DoneText() {
-  CString done;
-  done.LoadString(kDoneTextId);
-  return done.str();
+std::string Text(UINT id) {
+  CString text;
+  text.LoadString(id);
+  return text.str();
+}
+
+std::string DoneText() { return Text(kDoneTextId); }
+
+bool EndsRun(const std::string& status) {
+  return std::any_of(std::begin(kRunEndingTextIds), std::end(kRunEndingTextIds),
+                     [&](UINT id) { return status == Text(id); });
 }
 
 // A completion text as a reason: "Not Completed, client data locked by another user" is "client
@@ -29,10 +40,10 @@ std::string Reason(const std::string& status) {
 // Why the clients after the last row were not reached.
 std::string WhyRunEnded(const StatusRunResult& run) {
   if (!run.opened) return "the run did not start";
+  if (!run.rows.empty() && EndsRun(run.rows.back().status))
+    return "the run ended after " + run.rows.back().id + ": " + Reason(run.rows.back().status);
   if (run.interrupted) return "the run was interrupted";
   if (run.dialogResult == IDCANCEL) return "the run was aborted";
-  if (!run.rows.empty() && run.rows.back().status != DoneText())
-    return "the run ended after " + run.rows.back().id + ": " + Reason(run.rows.back().status);
   return "the run ended before it";
 }
 

@@ -184,6 +184,10 @@ TEST_F(ZdhostBackup, AnArchiveThatLiesAboutItsSizesFailsItsClient) {
   EXPECT_TRUE(Contains(backup.err, "zdhost backup: SMITHJ (John & Mary Smith): not completed, error occurred during "
                                    "process\n"))
       << backup.err;
+  // The system's text of the failure comes after the file it is about.
+  EXPECT_TRUE(Contains(backup.err, "While copying " + archive.string() + " to " + (location / "SMITHJ" / "0SMITHJ.ZIP").string() +
+                                       ":\n[Zandrel] "))
+      << backup.err;
 }
 
 TEST_F(ZdhostBackup, FilesListsAClientsFilesAsLinuxPathsOrTheModulesOwn) {
