@@ -6,7 +6,7 @@
 #pragma once
 
 #include "host/ui/vekdialog.h"
-#include "module/hostui/UserPathCombo.h"
+#include "host/ui/combos/userpathcombo.h"
 
 class CNoCltsFoundDlg : public CVekDialog {
  public:

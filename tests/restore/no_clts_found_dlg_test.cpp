@@ -11,7 +11,7 @@
 #include <ui/console.h>
 
 #include "host/profile/profile.h"
-#include "module/hostui/UserPathCombo.h"
+#include "host/ui/combos/userpathcombo.h"
 #include "products/settings.h"
 #include "prompt_fixture.h"
 #include "restore/NoCltsFoundDlg.h"

@@ -3,6 +3,7 @@
 #include <afx/messages.h>
 
 #include "host/app/log.h"
+#include "host/ui/combos/enhcombo.h"
 
 IMPLEMENT_DYNAMIC(CVekDialog, CDialog)
 
@@ -24,6 +25,12 @@ INT_PTR CVekDialog::DoModal() {
 }
 
 BOOL CVekDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam != 0) {
+    const HWND control = reinterpret_cast<HWND>(lParam);
+    if (auto* combo = DYNAMIC_DOWNCAST(CEnhCombo, CWnd::FromHandlePermanent(control))) {
+      combo->OnReflectedCommand(HIWORD(wParam));
+    }
+  }
   if (WantEnterAsTab() && HIWORD(wParam) == BN_CLICKED) {
     const DWORD defId = GetDefID();
     const UINT defaultButton = HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK;

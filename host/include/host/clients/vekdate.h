@@ -56,12 +56,34 @@ class CVekDate {
   DWORD m_value = 0;
 };
 
-// The host's string value type: a CString.
+// The host's string value type: a CString with two attributes that the edit manager
+// (CEditManager) honours when it binds the value to a control: a style (kTrim: blanks around the
+// text are dropped when the value is read from its control) and a length limit (the control takes
+// no more characters; 0 for none). Assigning a text keeps the attributes.
 class CVekStr : public CString {
  public:
+  static constexpr DWORD kTrim = 0x01;
+
   using CString::CString;
   CVekStr() = default;
   CVekStr(const CString& text) : CString(text) {}  // NOLINT(google-explicit-constructor)
+  CVekStr& operator=(const CString& text) {
+    CString::operator=(text);
+    return *this;
+  }
+  CVekStr& operator=(const char* text) {
+    CString::operator=(text);
+    return *this;
+  }
+
+  void SetStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+  DWORD GetStyle() const { return m_dwStyle; }
+  void SetMaxLength(int nMax) { m_nMaxLength = nMax > 0 ? nMax : 0; }
+  int GetMaxLength() const { return m_nMaxLength; }
+
+ private:
+  DWORD m_dwStyle = 0;
+  int m_nMaxLength = 0;
 };
 
 }  // namespace VEKDataType

@@ -12,6 +12,9 @@
 
 #include "host/clients/cltref.h"
 
+class CComboBox;
+class CWnd;
+
 // A data location's record, as CSysPath::GetPathInfo gives it.
 struct CPathInfo {
   DWORD m_dwID = 0;
@@ -39,6 +42,10 @@ class COfficeIO {
   // The office's base folder with a terminating backslash; empty for an unknown office.
   CString GetOfficeBasedir(LPCTSTR name) const;
   std::vector<CString> GetNames() const;
+  // Fills an office combo with the office names (the combo's rows are emptied first); FALSE when
+  // the dialog has no such combo. An enhanced combo selects the row of its bound value.
+  BOOL setupOfficeCombo(CWnd* pDialog, int nID) const;
+  BOOL setupOfficeCombo(CComboBox& combo) const;
   // Reads the office list again from the profile.
   BOOL reload();
   BOOL bAttach() { return reload(); }

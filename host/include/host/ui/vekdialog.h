@@ -1,6 +1,8 @@
 // CVekDialog: the host's dialog base. Every host dialog has a short display id (GetDispID), a
-// help mode and a help id, and may ask that Enter move to the next control instead of pressing
-// the default button (WantEnterAsTab).
+// help mode and a help id (and a help id per control, GetHelpID(control)), and may ask that Enter
+// move to the next control instead of pressing the default button (WantEnterAsTab). Commands of a
+// control whose object is an enhanced combo (CEnhCombo) are handed to the combo before the message
+// map sees them, as Windows would reflect them.
 #pragma once
 
 #include <afx/dialog.h>
@@ -23,6 +25,9 @@ class CVekDialog : public CDialog {
 
   int GetHelpMode() const { return m_nHelpMode; }
   UINT GetHelpID() const { return m_nIDHelp; }
+  // The help id of one of the dialog's controls: its own id unless the dialog maps it. (A class
+  // that overrides it hides GetHelpID(); call CVekDialog::GetHelpID() for the dialog's.)
+  virtual UINT GetHelpID(UINT nCtrlID) const { return nCtrlID; }
   void SetHelpID(UINT nIDHelp) { m_nIDHelp = nIDHelp; }
 
   // Logs the display id as the dialog opens and closes (channel "::dialogs").

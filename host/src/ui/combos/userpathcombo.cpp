@@ -1,25 +1,34 @@
-#include "module/hostui/UserPathCombo.h"
+#include "host/ui/combos/userpathcombo.h"
 
 #include "host/profile/tax.h"
-#include "module/hostui/FolderPickDlg.h"
+#include "host/ui/prompts/folderpick.h"
+
+IMPLEMENT_DYNAMIC(CUserPathCombo, CComboBox)
 
 namespace {
 
 constexpr char kSeparator = '|';
 
+CString LabelOfTag(int nTag) { return nTag == 1 ? CString("Backup location") : CString(); }
+
 }  // namespace
 
-CString CUserPathCombo::SettingName(int nTag) {
+CUserPathCombo::CUserPathCombo(int nTag, int nMaxEntries)
+    : m_nTag(nTag), m_nMaxEntries(nMaxEntries), m_strKey(KeyOfTag(nTag)), m_strLabel(LabelOfTag(nTag)) {}
+
+CString CUserPathCombo::KeyOfTag(int nTag) {
   CString name;
   name.Format("userPaths%d", nTag);
   return name;
 }
 
-std::vector<CString> CUserPathCombo::RememberedPaths(int nTag) {
+std::vector<CString> CUserPathCombo::RememberedPaths(int nTag) { return RememberedPaths(KeyOfTag(nTag)); }
+
+std::vector<CString> CUserPathCombo::RememberedPaths(LPCTSTR key) {
   std::vector<CString> paths;
   const CUsrMisc* settings = CTax::inst().UsrMisc();
-  if (settings == nullptr) return paths;
-  const CString joined = settings->GetFocusOption(SettingName(nTag));
+  if (settings == nullptr || key == nullptr) return paths;
+  const CString joined = settings->GetFocusOption(key);
   int start = 0;
   while (start < joined.GetLength()) {
     int end = joined.Find(kSeparator, start);
@@ -30,9 +39,16 @@ std::vector<CString> CUserPathCombo::RememberedPaths(int nTag) {
   return paths;
 }
 
+void CUserPathCombo::forceChange(LPCTSTR label, LPCTSTR key, int nMaxEntries) {
+  m_strLabel = label != nullptr ? label : "";
+  if (key != nullptr && *key != '\0') m_strKey = key;
+  if (nMaxEntries > 0) m_nMaxEntries = nMaxEntries;
+  if (GetSafeHwnd() != nullptr) initUserPathCombo();
+}
+
 void CUserPathCombo::initUserPathCombo() {
   ResetContent();
-  for (const CString& path : RememberedPaths(m_nTag)) {
+  for (const CString& path : RememberedPaths(m_strKey)) {
     if (GetCount() >= m_nMaxEntries) break;
     AddString(path);
   }
@@ -42,9 +58,21 @@ void CUserPathCombo::initUserPathCombo() {
 BOOL CUserPathCombo::RunDirPickDialog() {
   CString start;
   if (GetCurSel() >= 0) GetLBText(GetCurSel(), start);
-  CFolderPickDlg picker(start, GetParent());
+  CString label;
+  if (!m_strLabel.IsEmpty()) label.Format("Choose the %s:", m_strLabel.GetString());
+  CFolderPickDlg picker(start, GetParent(), label.IsEmpty() ? nullptr : label.GetString());
   if (picker.DoModal() != IDOK) return FALSE;
   AddUserPath(picker.GetFolder());
+  return TRUE;
+}
+
+BOOL CUserPathCombo::commitCurrentPath() {
+  CString typed;
+  GetWindowText(typed);
+  typed.Trim();
+  const CString folder = CFolderPickDlg::ExistingFolder(typed);
+  if (folder.IsEmpty()) return FALSE;
+  AddUserPath(folder);
   return TRUE;
 }
 
@@ -72,6 +100,6 @@ void CUserPathCombo::Remember() const {
     if (row > 0) joined += kSeparator;
     joined += listed;
   }
-  settings->PutFocusOption(SettingName(m_nTag), joined);
+  settings->PutFocusOption(m_strKey, joined);
   settings->FlushUMSC();
 }
