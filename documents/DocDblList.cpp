@@ -135,7 +135,8 @@ int CDocDblList::ResyncAvailable() {
     find.flags = LVFI_STRING;
     find.psz = product;
     bool chosen = false;
-    for (int match = m_chosenList.FindItem(&find, -1); match >= 0 && !chosen; match = m_chosenList.FindItem(&find, match))
+    for (int match = m_chosenList.FindItem(&find, -1); match >= 0 && !chosen;
+         match = m_chosenList.FindItem(&find, match))
       chosen = m_chosenList.GetItemText(match, kColDocument) == name;
     if (!chosen) {
       ++row;

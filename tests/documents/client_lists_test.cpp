@@ -15,7 +15,7 @@ using selection_test::RunSelection;
 using selection_test::Snapshot;
 using Ids = std::vector<std::string>;
 
-const Ids kAllClients = {"ACME01", "BAKER",  "DELTA-S",  "GREENE",  "HOPE990",
+const Ids kAllClients = {"ACME01", "BAKER", "DELTA-S",  "GREENE",  "HOPE990",
                          "JONESR", "KLEIN", "OLDTIMER", "PAYROL1", "SMITHJ"};
 
 Ids Without(Ids ids, const Ids& gone) {
@@ -82,7 +82,8 @@ TEST_F(ClientLists, FiltersHideAndShowRows) {
       {"1120 and 1065 off", "click 1007; click 1008", Without(kAllClients, {"ACME01", "BAKER"})},
       {"one preparer", "pick 1012 \"Lee Ortiz\"", {"BAKER"}},
       {"a preparer and back to all", "pick 1012 \"Lee Ortiz\"; pick 1012 \"(all)\"", kAllClients},
-      {"a preparer and a product", "pick 1012 \"Dana Whitfield\"; click 1017",
+      {"a preparer and a product",
+       "pick 1012 \"Dana Whitfield\"; click 1017",
        {"ACME01", "GREENE", "OLDTIMER", "SMITHJ"}},
   };
   for (const Case& c : cases) {
@@ -95,8 +96,10 @@ TEST_F(ClientLists, FiltersHideAndShowRows) {
 }
 
 TEST_F(ClientLists, TheEventFocusKeepsTheClientsWhoseCurrentStatusIsTheEvent) {
-  Change("ACME01", [](CCltRef& ref) { ref.SetCurrentStatus(CEventData(CEventIDList::Backup, 1583020800)); });  // 2020-03-01
-  Change("KLEIN", [](CCltRef& ref) { ref.SetCurrentStatus(CEventData(CEventIDList::Backup, 1559347200)); });   // 2019-06-01
+  Change("ACME01",
+         [](CCltRef& ref) { ref.SetCurrentStatus(CEventData(CEventIDList::Backup, 1583020800)); });  // 2020-03-01
+  Change("KLEIN",
+         [](CCltRef& ref) { ref.SetCurrentStatus(CEventData(CEventIDList::Backup, 1559347200)); });  // 2019-06-01
   Change("SMITHJ", [](CCltRef& ref) { ref.SetCurrentStatus(CEventData(CEventIDList::Restore, 1583020800)); });
   const std::vector<Snapshot> shots = RunSelection(R"S(
 once when dialog 7450 waits: click 7452; click 1004
@@ -111,7 +114,8 @@ once when dialog 7450 waits: click 7452; click 1004
 once when dialog 7330 waits: pick 7331 "(any event)"; type 7332 ""; click 1
 once when dialog 7450 waits: click 7452
 when dialog 7450 waits: click 2
-)S").snapshots;
+)S")
+                                          .snapshots;
   ASSERT_EQ(shots.size(), 5u);
   EXPECT_EQ(shots[0].left, kAllClients);
   EXPECT_EQ(shots[0].eventText, "All events");
@@ -223,8 +227,8 @@ TEST_F(ClientLists, AColumnClickSortsBothListsAndTheHighlightFollowsItsClient) {
     click 7452)");
   ASSERT_EQ(shots.size(), 4u);
   EXPECT_EQ(shots[0].leftHighlighted, (Ids{"KLEIN"}));
-  const Ids byName = {"ACME01", "BAKER", "PAYROL1", "DELTA-S", "JONESR",
-                      "GREENE", "HOPE990", "SMITHJ", "KLEIN", "OLDTIMER"};
+  const Ids byName = {"ACME01", "BAKER",   "PAYROL1", "DELTA-S", "JONESR",
+                      "GREENE", "HOPE990", "SMITHJ",  "KLEIN",   "OLDTIMER"};
   EXPECT_EQ(shots[1].left, byName);
   EXPECT_EQ(shots[1].leftHighlighted, (Ids{"KLEIN"}));
   EXPECT_EQ(shots[2].left, byName) << "a click on the sort column changes nothing";
@@ -243,7 +247,8 @@ once when dialog 7450 waits: click 1007; pick 1012 "Dana Whitfield"; click 9120;
   const std::vector<Snapshot> second = RunSelection(R"(
 once when dialog 7450 waits and check 1007 unchecked and check 1006 checked and check 9120 checked and combo 1012 text = "Dana Whitfield": click 7452; click 1006; click 7452; click 1018; click 7452; click 1006; click 2
 when dialog 7450 waits: click 2
-)").snapshots;
+)")
+                                           .snapshots;
   ASSERT_EQ(second.size(), 3u);
   const Ids remembered = Without(kAllClients, {"ACME01", "BAKER"});
   EXPECT_EQ(second[0].left, remembered);
@@ -260,23 +265,24 @@ when dialog 7450 waits: click 2
 // References the dialog lists itself, checked (the way the Restore dialog lists a backup location).
 TEST_F(ClientLists, CheckedReferencesThatCannotBeListedAreReported) {
   std::vector<CString> rejected;
-  const selection_test::Run run = RunSelection(
-      "once when dialog 7450 waits: click 7452\nwhen dialog 7450 waits: click 2\n", kDocKindAll,
-      [&rejected](selection_test::CSelectionDlg& dialog) {
-        dialog.m_afterInit = [&rejected](selection_test::CSelectionDlg& self) {
-          std::deque<CCltRef> refs(4);
-          refs[0].SetCltID(CTaxCID("SMITHJ"));
-          refs[0].SetSys(tsIndividual);
-          refs[1].SetCltID(CTaxCID("BAD ID!"));
-          refs[2].SetCltID(CTaxCID("smithj"));
-          refs[2].SetName("John & Mary Smith");
-          refs[3].SetCltID(CTaxCID("NEWONE"));
-          self.BldCltList(&refs, nullptr, 1, 0, &rejected, 1, 0, nullptr);
-        };
-      });
+  const selection_test::Run run =
+      RunSelection("once when dialog 7450 waits: click 7452\nwhen dialog 7450 waits: click 2\n", kDocKindAll,
+                   [&rejected](selection_test::CSelectionDlg& dialog) {
+                     dialog.m_afterInit = [&rejected](selection_test::CSelectionDlg& self) {
+                       std::deque<CCltRef> refs(4);
+                       refs[0].SetCltID(CTaxCID("SMITHJ"));
+                       refs[0].SetSys(tsIndividual);
+                       refs[1].SetCltID(CTaxCID("BAD ID!"));
+                       refs[2].SetCltID(CTaxCID("smithj"));
+                       refs[2].SetName("John & Mary Smith");
+                       refs[3].SetCltID(CTaxCID("NEWONE"));
+                       self.BldCltList(&refs, nullptr, 1, 0, &rejected, 1, 0, nullptr);
+                     };
+                   });
   ASSERT_EQ(run.snapshots.size(), 1u);
   EXPECT_EQ(run.snapshots[0].left, (Ids{"NEWONE", "SMITHJ"}));
-  EXPECT_EQ(rejected, (std::vector<CString>{"BAD ID!: not a valid client ID", "SMITHJ John & Mary Smith: listed twice"}));
+  EXPECT_EQ(rejected,
+            (std::vector<CString>{"BAD ID!: not a valid client ID", "SMITHJ John & Mary Smith: listed twice"}));
 }
 
 }  // namespace

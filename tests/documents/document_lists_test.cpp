@@ -18,14 +18,16 @@ class DocumentLists : public host::test::FirmTest {
  protected:
   // The probes of a run that shows the documents first and ends with Cancel.
   std::vector<Snapshot> Probes(const std::string& actions, DWORD kinds = kLettersAndProducts) {
-    return RunSelection("once when dialog 7450 waits:\n    click 7451\n" + actions + "\nwhen dialog 7450 waits: click 2\n",
-                        kinds)
+    return RunSelection(
+               "once when dialog 7450 waits:\n    click 7451\n" + actions + "\nwhen dialog 7450 waits: click 2\n",
+               kinds)
         .snapshots;
   }
 };
 
 TEST_F(DocumentLists, TheDocumentsAreOfferedSortedByProductThenName) {
-  const std::vector<Snapshot> shots = Probes("    click 7452\n    column 9111 1\n    click 7452\n    column 9111 1\n    click 7452");
+  const std::vector<Snapshot> shots =
+      Probes("    click 7452\n    column 9111 1\n    click 7452\n    column 9111 1\n    click 7452");
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0].left, (Names{"1040 - OH", "1040 - OI", "Zandrel", "Zandrel", "Zandrel 1040", "Zandrel 1120"}));
   EXPECT_EQ(shots[0].leftNames,
@@ -132,7 +134,8 @@ TEST_F(DocumentLists, AChosenDocumentIsNotOfferedAgainAfterAFilterChange) {
 }
 
 TEST_F(DocumentLists, OtherSetsAndClearsAllFiveOtherSystemsWhateverTheirStates) {
-  const std::vector<Snapshot> shots = Probes("    click 7452\n    click 1017\n    click 7452\n    click 1017\n    click 7452");
+  const std::vector<Snapshot> shots =
+      Probes("    click 7452\n    click 1017\n    click 7452\n    click 1017\n    click 7452");
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0].docFilter, 0xFFu) << "the user's saved filter";
   EXPECT_EQ(shots[1].docFilter, 0x0Fu);
@@ -157,8 +160,8 @@ once when dialog 7450 waits:
   EXPECT_EQ(shots[0].docFilter, 0xFEu);
   EXPECT_EQ(shots[0].leftNames, (Names{"1120.SET"}));
   // A box clicked while the documents are shown reaches the clients when they are shown again.
-  EXPECT_EQ(shots[1].left, (std::vector<std::string>{"BAKER", "DELTA-S", "GREENE", "HOPE990", "JONESR", "KLEIN",
-                                                      "PAYROL1"}));
+  EXPECT_EQ(shots[1].left,
+            (std::vector<std::string>{"BAKER", "DELTA-S", "GREENE", "HOPE990", "JONESR", "KLEIN", "PAYROL1"}));
 }
 
 TEST_F(DocumentLists, TheChosenDocumentsComeOutInTheChosenListsOrder) {

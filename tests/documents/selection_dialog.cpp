@@ -36,8 +36,7 @@ constexpr zd::res::DialogItem kItems[] = {
     {kPreparer, WC_COMBOBOX, "", kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL, 0, 96, 170, 124, 50},
     {kEventText, WC_EDIT, "", kShown | WS_BORDER | ES_MULTILINE | ES_READONLY, 0, 14, 188, 158, 20},
     {kModifyEvent, WC_BUTTON, "M&odify...", kButton, 0, 177, 188, 43, 14},
-    {kExcludeBox, WC_BUTTON, "E&xclude clients unchanged since their last backup.", kCheck, 0, 14, 212, 183,
-     10},
+    {kExcludeBox, WC_BUTTON, "E&xclude clients unchanged since their last backup.", kCheck, 0, 14, 212, 183, 10},
     {IDC_STATIC, WC_STATIC, "Selected:", kShown, 0, 238, 8, 31, 8},
     {kSelectedCount, WC_STATIC, "", kShown, 0, 278, 8, 20, 8},
     {kClientsRight, WC_LISTVIEW, "", kList, 0, 236, 20, 218, 110},
@@ -51,18 +50,26 @@ constexpr zd::res::DialogItem kItems[] = {
 };
 
 constexpr zd::res::DialogTemplate kTemplate = {
-    kTemplateId, "Selection", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 463, 252,
-    "MS Shell Dlg", 8, kItems, std::size(kItems)};
+    kTemplateId, "Selection", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,           0,           0,
+    463,         252,         "MS Shell Dlg",
+    8,           kItems,      std::size(kItems)};
 
 // The product box masks of the document list, as the Backup dialog routes them.
 DWORD DocBoxMask(int id) {
   switch (id) {
-    case kBox1040: return 0x01;
-    case kBox1120: return 0x04;
-    case kBox1065: return 0x02;
-    case kBox1041: return 0x08;
-    case kBoxOther: return 0xF0;
-    default: return 0;
+    case kBox1040:
+      return 0x01;
+    case kBox1120:
+      return 0x04;
+    case kBox1065:
+      return 0x02;
+    case kBox1041:
+      return 0x08;
+    case kBoxOther:
+      return 0xF0;
+    default:
+      return 0;
   }
 }
 

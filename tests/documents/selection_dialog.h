@@ -48,11 +48,11 @@ inline constexpr UINT kTemplateId = 7450;
 
 // What the probe saw.
 struct Snapshot {
-  std::vector<std::string> left, right;              // column 0 of the shown pair
-  std::vector<std::string> leftNames, rightNames;    // column 1
+  std::vector<std::string> left, right;            // column 0 of the shown pair
+  std::vector<std::string> leftNames, rightNames;  // column 1
   std::vector<std::string> leftHighlighted, rightHighlighted;
-  std::string available, highlighted, selected;      // the counters
-  std::map<int, bool> enabled;                       // 1, 2, kSelect, kRemove, kSelectAll, kRevert
+  std::string available, highlighted, selected;  // the counters
+  std::map<int, bool> enabled;                   // 1, 2, kSelect, kRemove, kSelectAll, kRevert
   int defaultId = 0;
   DWORD docFilter = 0;
   std::string eventText;

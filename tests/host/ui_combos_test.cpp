@@ -31,8 +31,16 @@ namespace {
 using VEKDataType::CVekStr;
 
 constexpr UINT kTemplateId = 7460;
-enum : int { kLocation = 9113, kCategory = 9110, kOffice = 9114, kCabinet = 9190, kName = 9160, kOther = 100,
-             kPaths = 9115, kPick = 9116 };
+enum : int {
+  kLocation = 9113,
+  kCategory = 9110,
+  kOffice = 9114,
+  kCabinet = 9190,
+  kName = 9160,
+  kOther = 100,
+  kPaths = 9115,
+  kPick = 9116
+};
 constexpr DWORD kTab = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 constexpr DWORD kDrop = kTab | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
 
@@ -49,8 +57,10 @@ constexpr zd::res::DialogItem kItems[] = {
     {IDCANCEL, WC_BUTTON, "Cancel", kTab | BS_PUSHBUTTON, 0, 165, 100, 50, 14},
 };
 constexpr zd::res::DialogTemplate kTemplate = {
-    kTemplateId, "Combos", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 230, 122,
-    "MS Sans Serif", 8, kItems, std::size(kItems)};
+    kTemplateId, "Combos", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    0,           0,        0,
+    230,         122,      "MS Sans Serif",
+    8,           kItems,   std::size(kItems)};
 
 // One thing an observer heard.
 struct Heard {
@@ -120,7 +130,8 @@ class CCombosDlg : public CVekDialog, public CEnhCombo_Types::Observer {
     m_editMgr.InitRest();
     CEnhCombo* category = m_editMgr.GetEnhCombo(kCategory);
     category->AllowEnterOtherItems(FALSE);
-    for (const char* row : {"Clients", "Documents", "System settings"}) category->AddRowData(CVekComboListRowData(1, row));
+    for (const char* row : {"Clients", "Documents", "System settings"})
+      category->AddRowData(CVekComboListRowData(1, row));
     CTax::inst().Offices()->setupOfficeCombo(this, kOffice);
     Locations()->initDataLocationsCombo(&m_location, nullptr, true);
     stow::initDataLocationsCombo(&m_cabinetCombo, CTax::inst().UsrMisc()->GetPath(host::kPathCabinetData));
@@ -177,8 +188,8 @@ once when dialog 7460 waits: pick 9113 "Main data"; type 9110 "documents"; focus
 )",
       [](CCombosDlg& dialog) {
         const std::vector<Heard> expected = {
-            {"second", 9113, "change", "Main data", 0},  {"dialog", 9113, "change", "Main data", 0},
-            {"second", 9113, "commit", "Main data", 0},  {"dialog", 9113, "commit", "Main data", 0},
+            {"second", 9113, "change", "Main data", 0}, {"dialog", 9113, "change", "Main data", 0},
+            {"second", 9113, "commit", "Main data", 0}, {"dialog", 9113, "commit", "Main data", 0},
             {"dialog", 9110, "change", "Documents", 1}, {"dialog", 9110, "commit", "Documents", 1},
         };
         EXPECT_EQ(dialog.heard, expected);
@@ -212,7 +223,9 @@ TEST_F(HostCombos, TheDataLocationComboMakesTheChosenLocationTheFirmsOne) {
     SCOPED_TRACE(c.option);
     ASSERT_TRUE(CTax::inst().SysPath()->SetCurrent(1));
     host::TaxApp::Instance().Reset();
-    Run("once when dialog 7460 waits and combo 9113 rows = 2 and combo 9113 text = \"Main data\": pick 9113 \"Branch data\"; click 2",
+    Run(
+        "once when dialog 7460 waits and combo 9113 rows = 2 and combo 9113 text = \"Main data\": pick 9113 \"Branch "
+        "data\"; click 2",
         [](CCombosDlg&) {}, [&c](CCombosDlg& dialog) { dialog.firmPathOption = c.option; });
     EXPECT_EQ(CTax::inst().SysPath()->GetCurrentID(), 2u);
     EXPECT_EQ(CTax::inst().CltList()->GetCount(), 0) << "the branch's clients, not the main location's";
@@ -220,10 +233,13 @@ TEST_F(HostCombos, TheDataLocationComboMakesTheChosenLocationTheFirmsOne) {
   }
   // A location asked for by id is selected; an unknown one gives the current location.
   for (const DWORD id : {1u, 7u}) {
-    Run("once when dialog 7460 waits: click 2",
+    Run(
+        "once when dialog 7460 waits: click 2",
         [id](CCombosDlg& dialog) { EXPECT_EQ(dialog.m_location, id == 1 ? "Main data" : "Branch data"); },
         [id](CCombosDlg& dialog) {
-          dialog.atInit = [id](CCombosDlg& self) { self.Locations()->initDataLocationsCombo(&self.m_location, &id, true); };
+          dialog.atInit = [id](CCombosDlg& self) {
+            self.Locations()->initDataLocationsCombo(&self.m_location, &id, true);
+          };
         });
   }
 }
@@ -236,7 +252,8 @@ TEST_F(HostCombos, TheCabinetComboNamesEachLocationsCabinetPath) {
     settings->PutPath(host::kPathCabinetData, path);
     const bool known = std::string(path) != "C:\\ELSEWHERE\\";
     Run("once when dialog 7460 waits and combo 9190 rows = 2: click 2", [known](CCombosDlg& dialog) {
-      EXPECT_EQ(dialog.m_cabinetText, known ? "Branch data (C:\\STOWCASE\\LOC2\\)" : "Main data (C:\\STOWCASE\\LOC1\\)");
+      EXPECT_EQ(dialog.m_cabinetText,
+                known ? "Branch data (C:\\STOWCASE\\LOC2\\)" : "Main data (C:\\STOWCASE\\LOC1\\)");
     });
   }
   struct Case {
@@ -330,9 +347,13 @@ TEST(HostEventFocus, DatesAreMonthDayYear) {
     const char* text;
     DWORD value;
   };
-  const Case cases[] = {{"12/31/2019", 20191231}, {" 1/5/2020 ", 20200105}, {"", 0},
-                        {"13/01/2020", VEKDataType::CVekDate::kInvalid}, {"2/30/2020", VEKDataType::CVekDate::kInvalid},
-                        {"12/31/19", VEKDataType::CVekDate::kInvalid}, {"12/31/2019x", VEKDataType::CVekDate::kInvalid}};
+  const Case cases[] = {{"12/31/2019", 20191231},
+                        {" 1/5/2020 ", 20200105},
+                        {"", 0},
+                        {"13/01/2020", VEKDataType::CVekDate::kInvalid},
+                        {"2/30/2020", VEKDataType::CVekDate::kInvalid},
+                        {"12/31/19", VEKDataType::CVekDate::kInvalid},
+                        {"12/31/2019x", VEKDataType::CVekDate::kInvalid}};
   for (const Case& c : cases) EXPECT_EQ(CEventFocusDlg::ParseDate(c.text).GetValue(), c.value) << '"' << c.text << '"';
 }
 

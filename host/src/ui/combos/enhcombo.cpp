@@ -36,7 +36,8 @@ BOOL ObserverCore::tieTo(CEnhCombo_Types::Observer* pObserver, int nPosition) {
   if (pObserver == nullptr || !pObserver->CanObserve(m_pCombo)) return FALSE;
   untie(pObserver);
   // After every tie of the same or a lower position: equal positions hear in tie order.
-  auto at = std::find_if(m_ties.begin(), m_ties.end(), [nPosition](const Tie& tie) { return tie.position > nPosition; });
+  auto at =
+      std::find_if(m_ties.begin(), m_ties.end(), [nPosition](const Tie& tie) { return tie.position > nPosition; });
   m_ties.insert(at, Tie{pObserver, nPosition});
   pObserver->m_subjects.push_back(this);
   return TRUE;

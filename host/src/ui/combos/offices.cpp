@@ -49,7 +49,7 @@ BOOL COfficeIO::setupOfficeCombo(CWnd* pDialog, int nID) const {
 // ---- data locations
 
 BOOL ZDOfficeLocationsCombo::initDataLocationsCombo(VEKDataType::CVekStr* pText, const DWORD* pLocationId,
-                                                     bool bSelectCurrent) {
+                                                    bool bSelectCurrent) {
   if (GetSafeHwnd() == nullptr) return FALSE;
   RemoveAllRowData();
   CSysPath* paths = CTax::inst().SysPath();

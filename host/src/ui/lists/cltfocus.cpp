@@ -43,7 +43,8 @@ CCltListFocus::Focus CCltListFocus::StoredFocus() const {
   if (settings->GetFocusOption(kSavedKey) != "1") return focus;
   focus.preparer = settings->GetFocusOption(kPreparerKey);
   focus.event = CEventID(std::atoi(settings->GetFocusOption(kEventKey)));
-  focus.since = VEKDataType::CVekDate(static_cast<DWORD>(std::strtoul(settings->GetFocusOption(kSinceKey), nullptr, 10)));
+  focus.since =
+      VEKDataType::CVekDate(static_cast<DWORD>(std::strtoul(settings->GetFocusOption(kSinceKey), nullptr, 10)));
   if (!focus.since.IsValid()) focus.since = VEKDataType::CVekDate();
   return focus;
 }

@@ -68,7 +68,9 @@ int CDocFocusSingleLstCtrl::ResyncAvailable() {
   return m_pAvailList->GetItemCount();
 }
 
-BOOL CDocFocusSingleLstCtrl::SelectItem(int nRow) { return HasWindow(m_pAvailList) ? SelectItem(*m_pAvailList, nRow) : FALSE; }
+BOOL CDocFocusSingleLstCtrl::SelectItem(int nRow) {
+  return HasWindow(m_pAvailList) ? SelectItem(*m_pAvailList, nRow) : FALSE;
+}
 
 BOOL CDocFocusSingleLstCtrl::SelectItem(CListCtrl& list, int nRow) {
   if (list.GetSafeHwnd() == nullptr || nRow < 0 || nRow >= list.GetItemCount()) return FALSE;

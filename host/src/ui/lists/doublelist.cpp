@@ -50,15 +50,17 @@ int CDoubleListCtrl::RGetNumItems() const {
 }
 
 void CDoubleListCtrl::ShowNumLeft(int nID, int nKind) {
-  const int count = nKind != 0 ? (m_leftList.GetSafeHwnd() != nullptr ? static_cast<int>(m_leftList.GetSelectedCount()) : 0)
-                               : LGetNumItems();
+  const int count = nKind != 0
+                        ? (m_leftList.GetSafeHwnd() != nullptr ? static_cast<int>(m_leftList.GetSelectedCount()) : 0)
+                        : LGetNumItems();
   if (GetDlgItem(nID) != nullptr) SetDlgItemInt(nID, static_cast<UINT>(count), FALSE);
   UpdateListButtons();
 }
 
 void CDoubleListCtrl::ShowNumRight(int nID, int nKind) {
-  const int count = nKind != 0 ? (m_rightList.GetSafeHwnd() != nullptr ? static_cast<int>(m_rightList.GetSelectedCount()) : 0)
-                               : RGetNumItems();
+  const int count = nKind != 0
+                        ? (m_rightList.GetSafeHwnd() != nullptr ? static_cast<int>(m_rightList.GetSelectedCount()) : 0)
+                        : RGetNumItems();
   if (GetDlgItem(nID) != nullptr) SetDlgItemInt(nID, static_cast<UINT>(count), FALSE);
   UpdateListButtons();
 }
@@ -115,7 +117,8 @@ void CDoubleListCtrl::FillList(CNewListCtrl& list, const CArray<int, int>& rows,
     item.pszText = LPSTR_TEXTCALLBACK;
     item.lParam = clt;
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    const bool on = clt >= 0 && static_cast<std::size_t>(clt) < highlighted.size() && highlighted[static_cast<std::size_t>(clt)] != 0;
+    const bool on = clt >= 0 && static_cast<std::size_t>(clt) < highlighted.size() &&
+                    highlighted[static_cast<std::size_t>(clt)] != 0;
     item.state = (on ? LVIS_SELECTED : 0U) | (clt == nFocusClt ? LVIS_FOCUSED : 0U);
     if (clt == nFocusClt) focusRow = static_cast<int>(row);
     list.InsertItem(&item);

@@ -43,10 +43,14 @@ CString CFocusSingleLstCtrl::CellText(int nClt, int nCol) const {
   if (nClt < 0 || nClt >= static_cast<int>(m_cltRefs.size())) return CString();
   const CCltRef& ref = m_cltRefs[static_cast<std::size_t>(nClt)];
   switch (nCol) {
-    case kColID: return ref.GetCltID().GetString();
-    case kColName: return ref.GetName();
-    case kColType: return lpstrAltSysEntToStr(ref.GetSys(), ref.GetFedEnt());
-    default: return CString();
+    case kColID:
+      return ref.GetCltID().GetString();
+    case kColName:
+      return ref.GetName();
+    case kColType:
+      return lpstrAltSysEntToStr(ref.GetSys(), ref.GetFedEnt());
+    default:
+      return CString();
   }
 }
 

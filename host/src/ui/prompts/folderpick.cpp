@@ -20,8 +20,8 @@ constexpr zd::res::DialogItem kItems[] = {
 };
 
 constexpr zd::res::DialogTemplate kTemplate = {
-    IDD_FOLDER_PICK, "Browse for Folder", kPromptStyle, 0, 0, 0, 220, 60, "MS Sans Serif", 8, kItems,
-    std::size(kItems)};
+    IDD_FOLDER_PICK, "Browse for Folder", kPromptStyle, 0, 0, 0, 220, 60, "MS Sans Serif", 8,
+    kItems,          std::size(kItems)};
 
 }  // namespace
 

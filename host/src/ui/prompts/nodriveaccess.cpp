@@ -28,7 +28,7 @@ constexpr zd::res::DialogTemplate kTemplate = {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(NoDriveAccessDlg, CDialog)
-  ON_BN_CLICKED(IDC_NO_DRIVE_BROWSE, OnBrowse)
+ON_BN_CLICKED(IDC_NO_DRIVE_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
 
 NoDriveAccessDlg::NoDriveAccessDlg(LPCTSTR path, LPCTSTR what, CWnd* pParentWnd)

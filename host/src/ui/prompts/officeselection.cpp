@@ -27,7 +27,7 @@ constexpr zd::res::DialogTemplate kTemplate = {
 }  // namespace
 
 BEGIN_MESSAGE_MAP(COfficeSelectionDlg, CDialog)
-  ON_LBN_DBLCLK(IDC_OFFICE_SELECTION_LIST, OnDblClkList)
+ON_LBN_DBLCLK(IDC_OFFICE_SELECTION_LIST, OnDblClkList)
 END_MESSAGE_MAP()
 
 COfficeSelectionDlg::COfficeSelectionDlg(CWnd* pParentWnd) : CDialog(kTemplate, pParentWnd) {}

@@ -9,8 +9,8 @@ namespace host::ui {
 
 CString PersonPathToDos(const CString& typed) {
   if (typed.IsEmpty()) return CString();
-  std::optional<std::string> dos = typed[0] == '/' ? zd::win32::LinuxToDosPath(typed.str())
-                                                   : zd::win32::FullDosPath(typed.str());
+  std::optional<std::string> dos =
+      typed[0] == '/' ? zd::win32::LinuxToDosPath(typed.str()) : zd::win32::FullDosPath(typed.str());
   return dos ? CString(*dos) : CString();
 }
 

@@ -59,7 +59,7 @@ class CEditManager {
  private:
   struct Binding {
     VEKDataType::CVekStr* value = nullptr;
-    CEnhCombo* combo = nullptr;               // the combo's object (the edit manager's or the dialog's)
+    CEnhCombo* combo = nullptr;             // the combo's object (the edit manager's or the dialog's)
     std::unique_ptr<CEnhCombo> ownedCombo;  // when the edit manager made it
     bool isCombo = false;
   };

@@ -34,7 +34,9 @@ class ObserverCore;
 // One row: a value (kept as the row's item data) and one text per column.
 class CVekComboListRowData {
  public:
-  CVekComboListRowData(int nValue, LPCTSTR text) : m_nValue(nValue) { m_texts.emplace_back(text != nullptr ? text : ""); }
+  CVekComboListRowData(int nValue, LPCTSTR text) : m_nValue(nValue) {
+    m_texts.emplace_back(text != nullptr ? text : "");
+  }
 
   void AddColumnText(LPCTSTR text) { m_texts.emplace_back(text != nullptr ? text : ""); }
   int GetValue() const { return m_nValue; }

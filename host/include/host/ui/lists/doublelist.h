@@ -95,8 +95,7 @@ class CDoubleListCtrl : public CVekDialog {
 
  private:
   void SetUpList(CNewListCtrl& list, int nID);
-  void FillList(CNewListCtrl& list, const CArray<int, int>& rows, const std::vector<char>& highlighted,
-                int nFocusClt);
+  void FillList(CNewListCtrl& list, const CArray<int, int>& rows, const std::vector<char>& highlighted, int nFocusClt);
   void DispInfo(const CArray<int, int>& rows, LVDISPINFO* pInfo);
   // The client indexes of a list's highlighted rows, in row order.
   std::vector<int> Highlighted(CNewListCtrl& list, const CArray<int, int>& rows) const;
@@ -106,6 +105,6 @@ class CDoubleListCtrl : public CVekDialog {
   CFocusDoubleLstCtrl m_fdlc;
   CNewListCtrl m_leftList;
   CNewListCtrl m_rightList;
-  int m_nFilling = 0;  // item changes made while the lists are refilled are not counted one by one
+  int m_nFilling = 0;                // item changes made while the lists are refilled are not counted one by one
   unsigned m_nFilledGeneration = 0;  // of the clients the rows name
 };
