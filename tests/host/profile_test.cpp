@@ -123,6 +123,7 @@ TEST_F(ProfileTest, BadContentIsRefusedByNameAndChangesNothing) {
       {"zandrel.ini", "[application]\nlogFile=security.ini\n", "logFile"},
       {"zandrel.ini", "[application]\nlogFile=state/location-1/clients.lst\n", "logFile"},
       {"users.ini", "[\x1b[2J\x07]\nfullName=x\n", "[\\x1B[2J\\x07]"},
+      {"offices.ini", "folder=C:\\X\\\n[Main]\nfolder=C:\\Y\\\n", "'folder' stands before the first section"},
   };
   for (const BadFile& c : cases) {
     TempFolder other;

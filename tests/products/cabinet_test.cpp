@@ -2,6 +2,7 @@
 // the automation objects "Application" and "ArchiveInterface_Read" called through the host's
 // VEKOleObject, on a real firm with real files.
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <ole/oledate.h>
 #include <ole/registry.h>
 #include <ui/scripted.h>
@@ -18,6 +19,7 @@
 #include "host/app/vekole.h"
 #include "host/clients/cltkey.h"
 #include "host/clients/locks.h"
+#include "host/clients/genrec.h"
 #include "host/depreciation/dep.h"
 #include "host/profile/profile.h"
 #include "host/stow/clients.h"
@@ -313,6 +315,25 @@ TEST_F(CabinetTest, DrawerPasswordIsAskedThroughTheCabinetsPrompt) {
   const std::string state = ReadDosFile(Path(CabinetPath()) + "SMITHJ" + "drawer.ini");
   EXPECT_NE(state.find("passwordHash=$argon2id$"), std::string::npos) << state;
   EXPECT_EQ(state.find("Blue-42"), std::string::npos);
+
+  // The cost of a check is read from the hash: one that asks for more than the cabinet allows is
+  // never checked, and the drawer stays protected. A true hash of the password, one pass beyond
+  // the allowance, shows that the refusal is the cost's.
+  ASSERT_EQ(sodium_init() >= 0, true);
+  char tooCostly[crypto_pwhash_STRBYTES] = {};
+  ASSERT_EQ(crypto_pwhash_str(tooCostly, "Blue-42", 7, cabinet::kDrawerHashMostPasses + 1, cabinet::kDrawerHashMemory), 0);
+  const std::string costlyState = state.substr(0, state.find("$argon2id$")) + tooCostly + "\n";
+  const std::string params = "m=16384,t=" + std::to_string(cabinet::kDrawerHashMostPasses + 1) + ",p=1";
+  ASSERT_NE(costlyState.find(params), std::string::npos) << costlyState;
+  for (const std::string& asked : {params, std::string("m=4194304,t=2,p=1"), std::string("m=16384,t=3000,p=1"),
+                                   std::string("m=16384,t=2,p=8"), std::string("m=16384,t=99999999999999999999,p=1")}) {
+    SCOPED_TRACE(asked);
+    std::string costly = costlyState;
+    costly.replace(costly.find(params), params.size(), asked);
+    ASSERT_TRUE(host::WriteWholeFile((Path(CabinetPath()) + "SMITHJ" + "drawer.ini").c_str(), costly.data(), costly.size()));
+    EXPECT_TRUE(drawer.HasPassword());
+    EXPECT_FALSE(drawer.VerifyPassword("Blue-42"));
+  }
 }
 
 TEST_F(CabinetTest, SwitchedOffCabinetCannotBeCreatedAndTillboxIsAnswered) {

@@ -88,6 +88,12 @@ TEST(Script, WhatDoesNotParseIsNamedWithItsLine) {
       {"when list 9146 colour = 1: click 2", "'colour' is not something to test"},
       {"when dialog \"open: click 2", "not closed"},
       {"click 2", "expected 'when'"},
+      // A number that does not fit is an error, never another number.
+      {"when dialog 99999999999999999999 waits: click 1", "the number 99999999999999999999 is too large"},
+      {"when dialog 5442 waits: click 4294967297", "a control id must be from -2147483648 to 2147483647"},
+      {"when dialog 70000 waits: click 1", "a dialog id must be from 1 to 65535"},
+      // What the script holds is quoted with its control bytes escaped.
+      {"when dialog \"\x1b[2J\" waits: click 1 \x07", "'\\x07' is not part of the script language"},
   };
   for (const Case& c : cases) {
     try {
@@ -97,6 +103,7 @@ TEST(Script, WhatDoesNotParseIsNamedWithItsLine) {
       const std::string text = error.what();
       EXPECT_NE(text.find("test.zds, line 2: "), std::string::npos) << text;
       EXPECT_NE(text.find(c.says), std::string::npos) << text;
+      EXPECT_EQ(text.find_first_of("\x07\x1b"), std::string::npos) << text;
     }
   }
 }

@@ -291,9 +291,12 @@ bool Extract(const CString& zipPath, const CString& folder, const std::function<
   Archive archive;
   if (!OpenSource(zipPath, &archive)) return false;
   const std::vector<host::zipio::EntryInfo> entries = archive.Entries();
+  CString archiveName;
+  VEKFile::SplitPath(zipPath, nullptr, &archiveName);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const CString name(entries[i].name);
-    if (!host::zipio::IsSafeEntryName(entries[i].name)) {
+    // An entry named like the archive would replace the archive it comes from.
+    if (!host::zipio::IsSafeEntryName(entries[i].name) || name.CompareNoCase(archiveName) == 0) {
       vek_core_library::dbg::log("::archives") << "skipped the entry '" << entries[i].name << "' of " << zipPath;
       continue;
     }

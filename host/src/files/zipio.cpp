@@ -156,6 +156,11 @@ bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DW
   // Nothing is set aside for what an entry claims before its bytes are there: a size that the
   // file cannot hold is a damaged entry, and no entry gives more than its size.
   if (!SizesCanBeTrue(stat, m_fileSize)) return Fail(ERROR_FILE_CORRUPT, error);
+  // libzip keeps (and leaks) what it set up for an entry whose encryption it cannot undo: such an
+  // entry never reaches it.
+  const bool decrypted = (flags & ZIP_FL_ENCRYPTED) == 0 && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 &&
+                         stat.encryption_method != ZIP_EM_NONE;
+  if (decrypted && zip_encryption_method_supported(stat.encryption_method, 0) == 0) return Fail(ERROR_FILE_CORRUPT, error);
   const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
   zip_file_t* file = zip_fopen_index(m_zip, index, flags);
   if (file == nullptr) return Fail(LastZipError(m_zip), error);

@@ -17,13 +17,6 @@
 
 namespace host::ini {
 
-namespace {
-
-// A separator that never occurs in names, so that a key is one path element.
-Tree::path_type Key(const std::string& name) { return Tree::path_type(name, '\x1F'); }
-
-}  // namespace
-
 Tree Read(const std::string& path) {
   Tree tree;
   std::ifstream in(path, std::ios::binary);
@@ -33,13 +26,22 @@ Tree Read(const std::string& path) {
   } catch (const boost::property_tree::ini_parser_error& error) {
     throw ProfileError(path + ": " + error.message() + " (line " + std::to_string(error.line()) + ")");
   }
+  // Every file is sections of keys. The parser drops a section without keys, so an entry without
+  // keys is a key above the first section: it belongs nowhere, and would come back as a section.
+  for (const auto& [name, entry] : tree)
+    if (entry.empty()) throw ProfileError(path + ": '" + name + "' stands before the first section");
   return tree;
 }
 
 void Write(const std::string& path, const Tree& tree, bool privateFile) {
+  // A section without keys holds nothing, and the writer would put it above the first section as
+  // a key: it is left out.
+  Tree sections;
+  for (const auto& entry : tree)
+    if (!entry.second.empty()) sections.push_back(entry);
   std::ostringstream text;
   try {
-    boost::property_tree::ini_parser::write_ini(text, tree);
+    boost::property_tree::ini_parser::write_ini(text, sections);
   } catch (const boost::property_tree::ini_parser_error& error) {
     throw ProfileError(path + ": " + error.message());
   }
@@ -73,9 +75,21 @@ const Tree* Section(const Tree& tree, const std::string& name) {
   return found == tree.not_found() ? nullptr : &found->second;
 }
 
-Tree& AddSection(Tree& tree, const std::string& name) { return tree.put_child(Key(name), Tree()); }
+// Sections and keys are looked up and added as children by their whole name, never as a path: a
+// name may hold any byte a file can, and must come back as it was read.
+Tree& AddSection(Tree& tree, const std::string& name) {
+  const auto found = tree.find(name);
+  if (found != tree.not_found()) return found->second = Tree();
+  return tree.push_back(std::make_pair(name, Tree()))->second;
+}
 
-void Put(Tree& section, const std::string& key, const std::string& value) { section.put(Key(key), value); }
+void Put(Tree& section, const std::string& key, const std::string& value) {
+  const auto found = section.find(key);
+  if (found != section.not_found())
+    found->second.data() = value;
+  else
+    section.push_back(std::make_pair(key, Tree(value)));
+}
 
 std::string GetText(const Tree* section, const std::string& key, const std::string& fallback) {
   if (section == nullptr) return fallback;

@@ -461,10 +461,11 @@ namespace {
 // Where a DOS path would lie on Linux, for telling a person where a missing folder was looked for:
 // its drive's folder and the rest of the path as written.
 std::string WhereOnLinux(const std::string& dosPath) {
-  const std::optional<std::string> root = zd::win32::VolumeRoot(dosPath);
+  const std::optional<std::string> full = zd::win32::FullDosPath(dosPath);
+  const std::optional<std::string> root = full ? zd::win32::VolumeRoot(*full) : std::nullopt;
   const std::optional<zd::win32::Volume> volume = root ? zd::win32::Drives().Find(*root) : std::nullopt;
-  if (!volume) return "on no drive of the profile";
-  std::string rest = dosPath.substr(root->size());
+  if (!volume || root->size() > full->size()) return "on no drive of the profile";
+  std::string rest = full->substr(root->size());
   std::replace(rest.begin(), rest.end(), '\\', '/');
   while (!rest.empty() && rest.back() == '/') rest.pop_back();
   return (fs::path(volume->folder) / rest).lexically_normal().string();

@@ -1,6 +1,8 @@
 // The script language's parser (docs/scripts.md has the grammar).
 #include <cctype>
 #include <charconv>
+#include <limits>
+#include <system_error>
 
 #include <afx/msgbox.h>
 #include <ui/script.h>
@@ -44,7 +46,8 @@ std::vector<Token> Tokenize(std::string_view line) {
       std::size_t end = i + 1;
       while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
       Token token(Token::Type::Number, std::string(line.substr(i, end - i)));
-      std::from_chars(line.data() + i, line.data() + end, token.number);
+      if (std::from_chars(line.data() + i, line.data() + end, token.number).ec != std::errc())
+        throw ScriptError("the number " + token.text + " is too large");
       tokens.push_back(std::move(token));
       i = end;
     } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
@@ -127,6 +130,18 @@ class Parser {
       throw ScriptError("expected " + std::string(what) + " but found " + Describe(Current()));
     return Next().number;
   }
+  // A number that must fit where it goes: one that does not is an error, never another number.
+  long long NumberIn(std::string_view what, long long least, long long most) {
+    const Token token = Current();
+    const long long number = Number(what);
+    if (number < least || number > most)
+      throw ScriptError(std::string(what) + " must be from " + std::to_string(least) + " to " + std::to_string(most) +
+                        ", not " + token.text);
+    return number;
+  }
+  int Int(std::string_view what) {
+    return static_cast<int>(NumberIn(what, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  }
   std::string Text(std::string_view what) {
     if (Current().type != Token::Type::Text)
       throw ScriptError("expected " + std::string(what) + " in double quotes but found " + Describe(Current()));
@@ -140,7 +155,7 @@ class Parser {
       if (rule.hasDialog) throw ScriptError("a rule names one dialog");
       rule.hasDialog = true;
       if (Current().type == Token::Type::Number)
-        rule.dialog.id = static_cast<UINT>(Number("a dialog id"));
+        rule.dialog.id = static_cast<UINT>(NumberIn("a dialog id", 1, 0xFFFF));
       else
         rule.dialog.title = Text("a dialog id or title");
       if (Peek("waits") || Peek("pumps")) rule.when = Next().text == "waits" ? Rule::When::Waits : Rule::When::Pumps;
@@ -178,7 +193,7 @@ class Parser {
   void ControlCondition(Rule& rule, const char* kind) {
     ControlTest test;
     test.kind = kind;
-    test.id = static_cast<int>(Number("a control id"));
+    test.id = Int("a control id");
     using P = ControlTest::Property;
     const Token property = Next();
     const std::string& word = property.text;
@@ -224,7 +239,7 @@ class Parser {
     const Token token = Next();
     if (token.type != Token::Type::Word) throw ScriptError("expected an action but found " + Describe(token));
     const std::string& verb = token.text;
-    auto id = [&]() { return static_cast<int>(Number("a control id")); };
+    auto id = [&]() { return Int("a control id"); };
     if (verb == "answer") {
       if (!rule.isMessage) throw ScriptError("'answer' is only for message rules");
       const Token answer = Next();
@@ -245,29 +260,29 @@ class Parser {
       if (Current().type == Token::Type::Text)
         rule.actions.push_back(Action::PickText(control, Next().text));
       else
-        rule.actions.push_back(Action::Pick(control, static_cast<int>(Number("a row or a row's text"))));
+        rule.actions.push_back(Action::Pick(control, Int("a row or a row's text")));
     } else if (verb == "select") {
       const int control = id();
       std::vector<int> rows;
       if (Peek("none")) {
         Next();
       } else {
-        rows.push_back(static_cast<int>(Number("a row")));
+        rows.push_back(Int("a row"));
         while (PeekPunct(",")) {
           Next();
-          rows.push_back(static_cast<int>(Number("a row")));
+          rows.push_back(Int("a row"));
         }
       }
       rule.actions.push_back(Action::Select(control, rows));
     } else if (verb == "dblclick") {
       const int control = id();
-      rule.actions.push_back(Action::DoubleClick(control, static_cast<int>(Number("a row"))));
+      rule.actions.push_back(Action::DoubleClick(control, Int("a row")));
     } else if (verb == "column") {
       const int control = id();
-      rule.actions.push_back(Action::ClickColumn(control, static_cast<int>(Number("a column"))));
+      rule.actions.push_back(Action::ClickColumn(control, Int("a column")));
     } else if (verb == "tick") {
       const int control = id();
-      rule.actions.push_back(Action::Tick(control, static_cast<int>(Number("a row"))));
+      rule.actions.push_back(Action::Tick(control, Int("a row")));
     } else if (verb == "focus") {
       rule.actions.push_back(Action::Focus(id()));
     } else if (verb == "enter") {

@@ -3,11 +3,44 @@
 #include <sodium.h>
 #include <win32/wintime.h>
 
+#include <string>
 #include <vector>
 
 #include "record_file.h"
 
 namespace products::cabinet {
+
+namespace {
+
+// Reads "<digits><end>" at text[*at]; false when there are none or they do not fit.
+bool ReadNumber(const std::string& text, std::size_t* at, char end, unsigned long long* value) {
+  std::size_t i = *at;
+  unsigned long long number = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - *at < 19) number = number * 10 + (text[i++] - '0');
+  if (i == *at || i >= text.size() || text[i] != end) return false;
+  *at = i + 1;
+  *value = number;
+  return true;
+}
+
+// Whether a hash's cost ("$argon2id$v=19$m=<KiB>,t=<passes>,p=<lanes>$...") is one the cabinet
+// allows to be checked.
+bool CostIsAllowed(const std::string& hash) {
+  std::size_t at = 0;
+  for (const char* prefix : {"$argon2id$v=", "$argon2i$v="})
+    if (hash.rfind(prefix, 0) == 0) at = std::char_traits<char>::length(prefix);
+  unsigned long long version = 0, memory = 0, passes = 0, lanes = 0;
+  if (at == 0 || !ReadNumber(hash, &at, '$', &version) || hash.compare(at, 2, "m=") != 0) return false;
+  at += 2;
+  if (!ReadNumber(hash, &at, ',', &memory) || hash.compare(at, 2, "t=") != 0) return false;
+  at += 2;
+  if (!ReadNumber(hash, &at, ',', &passes) || hash.compare(at, 2, "p=") != 0) return false;
+  at += 2;
+  if (!ReadNumber(hash, &at, '$', &lanes)) return false;
+  return memory <= kDrawerHashMostMemory / 1024 && passes <= kDrawerHashMostPasses && lanes == 1;
+}
+
+}  // namespace
 
 bool Drawer::Exists() const { return VEKFile::IsDir(m_folder.c_str()) != FALSE; }
 
@@ -68,7 +101,7 @@ bool Drawer::VerifyPassword(std::string_view password) const {
   if (!state) return VEKFile::Exist(StateFile().c_str()) == FALSE;
   const std::string hash = Value(*state, "passwordHash");
   if (hash.empty()) return true;
-  if (sodium_init() < 0) return false;
+  if (!CostIsAllowed(hash) || sodium_init() < 0) return false;
   return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 

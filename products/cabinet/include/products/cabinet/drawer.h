@@ -18,6 +18,11 @@ namespace products::cabinet {
 // The cost of a drawer password's hash (recorded in the hash itself, so it can change later).
 inline constexpr unsigned long long kDrawerHashPasses = 2;
 inline constexpr std::size_t kDrawerHashMemory = 16U * 1024U * 1024U;
+// The most a stored hash may ask a check to spend: four times what the cabinet writes. The cost
+// is read from the hash, and drawer.ini is a file on a share; a hash that asks for more is never
+// checked (the drawer stays protected), so that no file can make a check take gigabytes or hours.
+inline constexpr unsigned long long kDrawerHashMostPasses = 4 * kDrawerHashPasses;
+inline constexpr std::size_t kDrawerHashMostMemory = 4 * kDrawerHashMemory;
 
 class Drawer {
  public:
@@ -39,7 +44,8 @@ class Drawer {
   bool HasPassword() const;
   // Protects the drawer; an empty password removes the protection.
   bool SetPassword(std::string_view password) const;
-  // True when the drawer has no password or this is it.
+  // True when the drawer has no password or this is it (a hash that asks for more than the
+  // cabinet allows is never this password).
   bool VerifyPassword(std::string_view password) const;
 
  private:
