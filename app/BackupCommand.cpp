@@ -59,9 +59,10 @@ BackupChoice ChosenClients(const std::vector<std::string>& names) {
 CLI::App* BackupCommand::Define(CLI::App& app) {
   CLI::App* backup = app.add_subcommand("backup", "back clients up to a backup location without the Backup dialog");
   backup->add_option("--to", m_location, "the backup location: a folder (a Linux path or a DOS path)")->required();
-  backup->add_option("--script", m_script, "a script file that answers the status dialog (default: the console)");
+  backup->add_option("--script", m_script, "a script file that answers the status dialog (with --ui script)");
   backup->add_option("CLIENT-ID", m_clients, "the clients (default: every client of the current data location)");
-  backup->footer("On the console, Ctrl-C or Enter aborts the run between two clients, after asking.\n"
+  backup->footer("The status dialog shows in the GUI, whose Abort button stops the run, or on the console, where\n"
+                 "Ctrl-C or Enter aborts the run between two clients, after asking.\n"
                  "Exit code: 0 when every client asked for was backed up, 130 after Ctrl-C, else 1.");
   return backup;
 }

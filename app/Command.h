@@ -16,6 +16,7 @@ struct HostOptions {
   bool profileGiven = false;  // --profile was given
   bool quiet = false;         // -q: only the summary and the errors
   bool verbose = false;       // -v: the debug log's channels on standard error
+  std::string ui{};           // --ui: gui, console or script; empty when not given
 };
 
 // The exit codes every command keeps to.

@@ -7,6 +7,7 @@
 #include "app/ProductCommands.h"
 #include "app/RestoreCommand.h"
 #include "app/ServicesCommand.h"
+#include "app/UserInterface.h"
 #include "app/VerifyCommand.h"
 #include "host/app/log.h"
 #include "host/profile/profile.h"
@@ -62,6 +63,10 @@ void CommandLine::DefineGlobalOptions() {
                    "the host profile folder (default: $XDG_DATA_HOME/zandrel or ~/.local/share/zandrel)");
   m_app.add_flag("-q,--quiet", m_options.quiet, "print only the summary and the errors");
   m_app.add_flag("-v,--verbose", m_options.verbose, "show the debug log's channels on standard error");
+  m_app.add_option("--ui", m_options.ui,
+                   "where the module's dialogs show: gui (windows), console (the terminal) or script (--script FILE); "
+                   "default: the GUI when a display is available, else the console")
+      ->check(CLI::IsMember(UiNames()));
 }
 
 int CommandLine::Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -4,10 +4,12 @@
 #include <array>
 #include <deque>
 
+#include <ui/gui.h>
 #include <ui/scripted.h>
 
 #include "app/ClientChoice.h"
 #include "app/ServiceSession.h"
+#include "app/UserInterface.h"
 #include "host/clients/cltkey.h"
 
 namespace zdhost {
@@ -44,9 +46,9 @@ int FilesCommand::Run(const HostOptions& options, std::ostream& out, std::ostrea
 }
 
 CLI::App* RunServiceCommand::Define(CLI::App& app) {
-  CLI::App* run = app.add_subcommand("run", "run a dialog service of the module, driven by a script file");
+  CLI::App* run = app.add_subcommand("run", "run a dialog service of the module, in the GUI or driven by a script file");
   run->add_option("SERVICE", m_service, "RunBackupClientsDialog or RunRestoreClientsDialog")->required();
-  run->add_option("--script", m_script, "the script file that answers the dialogs (docs/scripts.md)")->required();
+  run->add_option("--script", m_script, "the script file that answers the dialogs (docs/scripts.md), with --ui script");
   return run;
 }
 
@@ -54,13 +56,24 @@ int RunServiceCommand::Run(const HostOptions& options, std::ostream& out, std::o
   return Guarded("run", err, [&] {
     if (std::find(kDialogServices.begin(), kDialogServices.end(), m_service) == kDialogServices.end())
       throw SessionError(m_service + " is not a dialog service zdhost can run");
-    zd::ui::ScriptedBackend backend;
-    backend.LoadFile(m_script);
-    ServiceSession session(options);
-    zd::ui::ScopedBackend scoped(backend);
-    const ULONG answer = session.Invoke(m_service.c_str(), nullptr, nullptr);
-    if (!options.quiet)
-      for (const std::string& line : backend.Transcript()) out << line << '\n';
+    const UiKind ui = ChooseUi(options.ui, !m_script.empty());
+    if (ui == UiKind::Console)
+      throw SessionError("the console cannot show the dialogs of " + m_service + ": use --ui gui or a script");
+    ULONG answer = 0;
+    if (ui == UiKind::Gui) {
+      zd::ui::GuiBackend gui;
+      ServiceSession session(options);
+      zd::ui::ScopedBackend scoped(gui);
+      answer = session.Invoke(m_service.c_str(), nullptr, nullptr);
+    } else {
+      zd::ui::ScriptedBackend backend;
+      backend.LoadFile(m_script);
+      ServiceSession session(options);
+      zd::ui::ScopedBackend scoped(backend);
+      answer = session.Invoke(m_service.c_str(), nullptr, nullptr);
+      if (!options.quiet)
+        for (const std::string& line : backend.Transcript()) out << line << '\n';
+    }
     if (answer != kServiceRan && answer != kServiceDone) {
       err << "zdhost run: " << m_service << " did not do its work (it answered " << answer << ")\n";
       return kExitFailed;

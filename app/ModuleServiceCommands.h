@@ -1,5 +1,5 @@
 // The zdhost commands that run one module service as it is: `files` (the file listing) and `run`
-// (a dialog service driven by a script). `backup`, `restore`, `verify` and `catalogue` have files
+// (a dialog service, in the GUI or driven by a script). `backup`, `restore`, `verify` and `catalogue` have files
 // of their own.
 #pragma once
 

@@ -27,7 +27,7 @@ CLI::App* RestoreCommand::Define(CLI::App& app) {
       "restore", "restore clients from a backup location into the current data location (the Restore Status dialog)");
   restore->add_option("--from", m_location, "the backup location: a folder (a Linux path or a DOS path)")->required();
   restore->add_flag("--yes-to-all", m_yesToAll, "overwrite clients that exist in the data location without asking");
-  restore->add_option("--script", m_script, "a script file that answers the status dialog (default: the console)");
+  restore->add_option("--script", m_script, "a script file that answers the status dialog (with --ui script)");
   restore->add_option("CLIENT-ID", m_clients, "the clients (default: every client the backup location holds)");
   restore->footer("A client that exists in the data location is overwritten only after asking at the terminal, or\n"
                   "with --yes-to-all; without a terminal it is kept. Ctrl-C or Enter aborts between two clients.\n"

@@ -7,9 +7,11 @@
 
 #include <afx/inspect.h>
 #include <ui/console.h>
+#include <ui/gui.h>
 #include <ui/scripted.h>
 
 #include "app/AbortableConsole.h"
+#include "app/UserInterface.h"
 
 namespace zdhost {
 
@@ -66,7 +68,16 @@ void PrintRows(const std::vector<StatusRow>& rows, std::ostream& out) {
 StatusRunResult RunStatusDialog(const HostOptions& options, const StatusRunSettings& settings, std::ostream& out,
                                 std::ostream& err, const std::function<void()>& work) {
   StatusRunResult result;
-  if (!settings.script.empty()) {
+  const UiKind ui = ChooseUi(options.ui, !settings.script.empty());
+  if (ui == UiKind::Gui) {
+    // The person answers the dialog's questions and presses its buttons.
+    zd::ui::GuiBackend gui;
+    RowsWatch watch(gui, result);
+    const zd::ui::ScopedBackend scoped(watch);
+    work();
+    return result;
+  }
+  if (ui == UiKind::Script) {
     zd::ui::ScriptedBackend backend;
     backend.LoadFile(settings.script);
     backend.Add(kPressDone);

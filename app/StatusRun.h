@@ -1,5 +1,5 @@
-// One run of the module's client status dialog as zdhost shows it, for `backup` and `restore`: on
-// the console (the run's lines and progress bar on the output, message boxes and questions on the
+// One run of the module's client status dialog as zdhost shows it, for `backup` and `restore`: in
+// the GUI (the person presses its buttons and answers its questions), on the console (the run's lines and progress bar on the output, message boxes and questions on the
 // error stream, Ctrl-C or Enter to abort between two clients) or driven by a script file (its
 // transcript printed when the run ends). Either way the rows of the dialog's result list are
 // printed and kept, so that the command can say what happened to every client.

@@ -30,6 +30,10 @@ packages=(
   samba
   smbnetfs
   fuse
+  libwxgtk3.2-dev
+  libgtk-3-dev
+  xvfb
+  xauth
 )
 
 missing=()

@@ -215,5 +215,26 @@ TEST_F(ZdhostBackup, RunTakesOnlyADialogServiceAndAScriptThatParses) {
   EXPECT_TRUE(Contains(broken.err, "run.zds, line 1: ")) << broken.err;
 }
 
+
+TEST_F(ZdhostBackup, AUserInterfaceThatCannotShowTheRunIsRefusedBeforeAnythingIsCopied) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const std::string script = Script("when dialog 5444 waits: click 2\n").string();
+  const Case cases[] = {
+      {{"--ui", "gui", "backup", "--to", "E:\\UI"}, "zdhost backup: the GUI cannot start: there is no display"},
+      {{"--ui", "script", "backup", "--to", "E:\\UI"}, "zdhost backup: --ui script needs the script file"},
+      {{"--ui", "console", "backup", "--to", "E:\\UI", "--script", script}, "zdhost backup: --script goes with --ui script"},
+      {{"run", "RunBackupClientsDialog"}, "zdhost run: the console cannot show the dialogs of RunBackupClientsDialog"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = Zdhost(c.args);
+    EXPECT_EQ(outcome.exitCode, 1) << c.message;
+    EXPECT_EQ(outcome.err.rfind(c.message, 0), 0u) << outcome.err;
+    EXPECT_FALSE(fs::exists(DriveE() / "UI")) << c.message;
+  }
+}
+
 }  // namespace
 }  // namespace zdhost_test

@@ -64,7 +64,9 @@ inline pid_t StartProgram(const fs::path& program, const std::vector<std::string
     const std::string name = variable.substr(0, variable.find('=') + 1);
     bool replaced = false;
     for (const std::string& given : env) replaced = replaced || given.rfind(name, 0) == 0;
-    if (!replaced) variables.push_back(variable);
+    // As on a machine without a display, so that the dialogs go to the console unless a test asks.
+    const bool display = name == "DISPLAY=" || name == "WAYLAND_DISPLAY=";
+    if (!replaced && !display) variables.push_back(variable);
   }
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());

@@ -7,6 +7,10 @@
 #include <win32/types.h>
 #include <win32/ui_constants.h>
 
+namespace zd::res {
+struct DialogTemplate;
+}
+
 namespace zd::ui {
 
 struct ControlInfo {
@@ -54,6 +58,9 @@ std::vector<HWND> OpenDialogs();
 // callback text).
 std::vector<std::string> ListColumns(HWND listView);
 std::string ListCellText(HWND listView, int row, int column);
+// The template a dialog was made from (null for a window that is no dialog), so that a view can
+// place its controls from their dialog units with a font of its own.
+const zd::res::DialogTemplate* TemplateOf(HWND dialog);
 // The control of a dialog by id (first match); null when none.
 HWND FindControl(HWND dialog, int id);
 // Counts every change of any window's state; a backend can tell whether its actions did anything.

@@ -103,6 +103,11 @@ std::string Quoted(const std::string& text) {
   return out + "\"";
 }
 
+const zd::res::DialogTemplate* TemplateOf(HWND dialog) {
+  Window* window = detail::Get(dialog);
+  return window == nullptr || !window->dialog ? nullptr : window->dialog->dialogTemplate;
+}
+
 std::vector<HWND> OpenDialogs() { return detail::Thread().modal; }
 
 HWND FindControl(HWND dialog, int id) {

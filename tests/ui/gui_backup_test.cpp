@@ -1,0 +1,109 @@
+// A whole backup of two clients through the GUI: the client status dialog runs in a real window,
+// the person presses its "&Done" button when the run is over, and the backup location holds the
+// same client files as the same run driven by a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <afx/inspect.h>
+#include <ui/gui.h>
+
+#include "engine/ArchCltList.h"
+#include "gui_person.h"
+#include "host/clients/events.h"
+#include "status/CltBRStatus.h"
+#include "worker_fixture.h"
+#include "xvfb_server.h"
+
+namespace worker_test {
+namespace {
+
+constexpr int kStatusList = 9146;
+
+// The GUI, taking a picture of the status dialog once its first client's row is on screen.
+class PictureTakingGui : public zd::ui::GuiBackend {
+ public:
+  using GuiBackend::GuiBackend;
+  std::vector<zd::ui::Action> WhilePumping(HWND dialog) override {
+    std::vector<zd::ui::Action> actions = GuiBackend::WhilePumping(dialog);
+    if (!m_taken && zd::ui::Inspect(zd::ui::FindControl(dialog, kStatusList)).rowCount >= 1)
+      m_taken = SaveScreenshot(dialog, gui_test::ScreenshotPath("backup-status-running"));
+    return actions;
+  }
+
+ private:
+  bool m_taken = false;
+};
+
+class GuiBackupTest : public WorkerTest {
+ protected:
+  void SetUp() override {
+    if (!zd::test::SharedXvfb().Available()) GTEST_SKIP() << zd::test::SharedXvfb().Why();
+    WorkerTest::SetUp();
+  }
+
+  // Every file of a backup location but its list file (which records each client's previous
+  // backup, and so differs between a first run and a second one), with the time of the run that
+  // each general file records as its last backup left out (docs/host.md).
+  static Tree ClientFiles(const std::string& location) {
+    constexpr std::size_t kLastBackup = 7626 + 8;
+    Tree files = Snapshot(Linux(location));
+    files.erase("CltBKLst.TV9");
+    for (auto& [path, bytes] : files)
+      if (path.ends_with("NG.US9") && bytes.size() >= kLastBackup + 8) bytes.replace(kLastBackup, 8, 8, '\0');
+    return files;
+  }
+  static void WriteLinuxFile(const std::string& path, const std::string& bytes) {
+    std::filesystem::permissions(path, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  static std::vector<std::string> CataloguedIds(const std::string& location) {
+    std::vector<std::string> ids;
+    for (const CCltRef& ref : Catalogued(location)) ids.push_back(ref.GetCltID().GetData());
+    return ids;
+  }
+};
+
+TEST_F(GuiBackupTest, TwoClientsBackedUpThroughTheGuiEndWithTheFilesOfTheScriptedRun) {
+  // A backup marks its clients backed up in their own files: the second run starts from the
+  // clients as the first one found them.
+  const std::vector<std::string> folders = {Linux(kData), Linux(kSecond)};
+  std::vector<Tree> before;
+  for (const std::string& folder : folders) before.push_back(Snapshot(folder));
+  const RunResult scripted = Backup({"KLEIN", "GREENE"}, "E:\\SCRIPTED\\");
+  ASSERT_EQ(scripted.codes, (std::vector<StatusCode>{StatusCode::Done, StatusCode::Done}));
+  for (std::size_t i = 0; i < folders.size(); ++i)
+    for (const auto& [path, bytes] : before[i]) WriteLinuxFile(folders[i] + "/" + path, bytes);
+
+  zd::ui::GuiBackend* gui = nullptr;
+  const gui_test::Person person(gui);
+  zd::ui::GuiOptions options;
+  options.patience = std::chrono::seconds(60);
+  std::vector<std::string> rows;
+  options.whenWaiting = [&](HWND dialog) {
+    ASSERT_EQ(zd::ui::InspectDialog(dialog).templateId, 5444u);
+    const HWND button = zd::ui::FindControl(dialog, IDCANCEL);
+    ASSERT_EQ(zd::ui::Inspect(button).text, "&Done");
+    const HWND list = zd::ui::FindControl(dialog, kStatusList);
+    for (int row = 0; row < zd::ui::Inspect(list).rowCount; ++row)
+      rows.push_back(zd::ui::ListCellText(list, row, 0) + " " + zd::ui::ListCellText(list, row, 2));
+    EXPECT_TRUE(gui->SaveScreenshot(dialog, gui_test::ScreenshotPath("backup-status-done")));
+    person.ClickOn(gui->WidgetOf(button));
+  };
+  PictureTakingGui shown(options);
+  gui = &shown;
+  zd::ui::ScopedBackend scoped(shown);
+  CArchCltList catalogue("E:\\GUI\\", FALSE, FALSE, TRUE);
+  CCltBRStatus dialog(DataClients({"KLEIN", "GREENE"}), kData, "E:\\GUI\\", &catalogue, true, MODE_BACKUP, true,
+                      CEventIDList::Backup, false, false, false);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+
+  EXPECT_EQ(rows, (std::vector<std::string>{"KLEIN Done", "GREENE Done"}));
+  EXPECT_FALSE(ClientFiles("E:\\SCRIPTED\\").empty());
+  EXPECT_EQ(ClientFiles("E:\\GUI\\"), ClientFiles("E:\\SCRIPTED\\"));
+  EXPECT_EQ(CataloguedIds("E:\\GUI\\"), CataloguedIds("E:\\SCRIPTED\\"));
+}
+
+}  // namespace
+}  // namespace worker_test
