@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <afx/inspect.h>
 #include <ui/gui.h>
@@ -21,19 +22,22 @@ namespace {
 
 constexpr int kStatusList = 9146;
 
-// The GUI, taking a picture of the status dialog once its first client's row is on screen.
-class PictureTakingGui : public zd::ui::GuiBackend {
+// The GUI, telling once when the status dialog's first client's row is on screen while the run
+// goes on.
+class FirstRowGui : public zd::ui::GuiBackend {
  public:
   using GuiBackend::GuiBackend;
+  std::function<void(HWND dialog)> whenFirstRow;
   std::vector<zd::ui::Action> WhilePumping(HWND dialog) override {
-    std::vector<zd::ui::Action> actions = GuiBackend::WhilePumping(dialog);
-    if (!m_taken && zd::ui::Inspect(zd::ui::FindControl(dialog, kStatusList)).rowCount >= 1)
-      m_taken = SaveScreenshot(dialog, gui_test::ScreenshotPath("backup-status-running"));
-    return actions;
+    if (!m_told && zd::ui::Inspect(zd::ui::FindControl(dialog, kStatusList)).rowCount >= 1) {
+      m_told = true;
+      if (whenFirstRow) whenFirstRow(dialog);
+    }
+    return GuiBackend::WhilePumping(dialog);
   }
 
  private:
-  bool m_taken = false;
+  bool m_told = false;
 };
 
 class GuiBackupTest : public WorkerTest {
@@ -91,7 +95,10 @@ TEST_F(GuiBackupTest, TwoClientsBackedUpThroughTheGuiEndWithTheFilesOfTheScripte
     EXPECT_TRUE(gui->SaveScreenshot(dialog, gui_test::ScreenshotPath("backup-status-done")));
     person.ClickOn(gui->WidgetOf(button));
   };
-  PictureTakingGui shown(options);
+  FirstRowGui shown(options);
+  shown.whenFirstRow = [&](HWND dialog) {
+    EXPECT_TRUE(shown.SaveScreenshot(dialog, gui_test::ScreenshotPath("backup-status-running")));
+  };
   gui = &shown;
   zd::ui::ScopedBackend scoped(shown);
   CArchCltList catalogue("E:\\GUI\\", FALSE, FALSE, TRUE);
@@ -103,6 +110,33 @@ TEST_F(GuiBackupTest, TwoClientsBackedUpThroughTheGuiEndWithTheFilesOfTheScripte
   EXPECT_FALSE(ClientFiles("E:\\SCRIPTED\\").empty());
   EXPECT_EQ(ClientFiles("E:\\GUI\\"), ClientFiles("E:\\SCRIPTED\\"));
   EXPECT_EQ(CataloguedIds("E:\\GUI\\"), CataloguedIds("E:\\SCRIPTED\\"));
+}
+
+TEST_F(GuiBackupTest, TheAbortButtonStopsALongRunBetweenTwoClientsOnceThePersonSaysYes) {
+  zd::ui::GuiBackend* gui = nullptr;
+  const gui_test::Person person(gui);
+  zd::ui::GuiOptions options;
+  options.patience = std::chrono::seconds(60);
+  std::vector<std::string> questions;
+  options.whenMessageBoxShown = [&](const zd::ui::MessageBoxRequest& request) {
+    questions.push_back(request.text);
+    EXPECT_TRUE(gui->SaveScreenshot(nullptr, gui_test::ScreenshotPath("backup-status-abort-question")));
+    person.Press('y', wxMOD_ALT);
+  };
+  options.whenWaiting = [&](HWND dialog) { person.ClickOn(gui->WidgetOf(zd::ui::FindControl(dialog, IDCANCEL))); };
+  FirstRowGui shown(options);
+  shown.whenFirstRow = [&](HWND dialog) { person.ClickOn(shown.WidgetOf(zd::ui::FindControl(dialog, IDCANCEL))); };
+  gui = &shown;
+  zd::ui::ScopedBackend scoped(shown);
+  const std::deque<CCltRef> clients = DataClients({"KLEIN", "GREENE", "SMITHJ"});
+  CArchCltList catalogue("E:\\GUI\\", FALSE, FALSE, TRUE);
+  CCltBRStatus dialog(clients, kData, "E:\\GUI\\", &catalogue, true, MODE_BACKUP, true, CEventIDList::Backup, false,
+                      false, false);
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(questions, (std::vector<std::string>{"Are you sure you want to ABORT the backup process?"}));
+  EXPECT_TRUE(Exists("E:\\GUI\\KLEIN"));
+  EXPECT_FALSE(Exists("E:\\GUI\\GREENE"));
+  EXPECT_FALSE(Exists("E:\\GUI\\SMITHJ"));
 }
 
 }  // namespace

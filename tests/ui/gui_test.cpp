@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/listctrl.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <gtest/gtest.h>
@@ -275,6 +276,17 @@ TEST_F(GuiTest, AMessageBoxIsANativeDialogWithItsButtonsAndAnswersWhatThePersonP
     EXPECT_EQ(AfxMessageBox("Client data already exists on the destination drive.", c.flags), c.answer);
     EXPECT_EQ(shown, 1);
   }
+}
+
+TEST_F(GuiTest, TheWaitCursorIsTheBusyCursorWhileItsDepthIsAboveZero) {
+  GuiBackend gui;
+  zd::ui::ScopedBackend scoped(gui);
+  {
+    CWaitCursor outer;
+    CWaitCursor inner;
+    EXPECT_TRUE(wxIsBusy());
+  }
+  EXPECT_FALSE(wxIsBusy());
 }
 
 }  // namespace
