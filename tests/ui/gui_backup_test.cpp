@@ -139,5 +139,33 @@ TEST_F(GuiBackupTest, TheAbortButtonStopsALongRunBetweenTwoClientsOnceThePersonS
   EXPECT_FALSE(Exists("E:\\GUI\\SMITHJ"));
 }
 
+TEST_F(GuiBackupTest, AnOverwritePromptOpensOverTheRunningStatusDialogAndTheRunGoesOnWithTheAnswer) {
+  ASSERT_EQ(Backup({"KLEIN"}, "E:\\GUI\\").codes, std::vector<StatusCode>{StatusCode::Done});
+  zd::ui::GuiBackend* gui = nullptr;
+  const gui_test::Person person(gui);
+  zd::ui::GuiOptions options;
+  options.patience = std::chrono::seconds(60);
+  std::vector<UINT> waited;
+  options.whenWaiting = [&](HWND dialog) {
+    waited.push_back(zd::ui::InspectDialog(dialog).templateId);
+    if (waited.back() == 5442) {
+      // The prompt is in front of the status dialog, which waits under it.
+      EXPECT_FALSE(::IsWindowEnabled(::GetParent(dialog)));
+      EXPECT_TRUE(gui->SaveScreenshot(dialog, gui_test::ScreenshotPath("overwrite-prompt")));
+      return person.ClickOn(gui->WidgetOf(zd::ui::FindControl(dialog, IDYES)));
+    }
+    person.ClickOn(gui->WidgetOf(zd::ui::FindControl(dialog, IDCANCEL)));
+  };
+  zd::ui::GuiBackend shown(options);
+  gui = &shown;
+  zd::ui::ScopedBackend scoped(shown);
+  CArchCltList catalogue("E:\\GUI\\", FALSE, FALSE, TRUE);
+  CCltBRStatus dialog(DataClients({"KLEIN"}), kData, "E:\\GUI\\", &catalogue, true, MODE_BACKUP, true,
+                      CEventIDList::Backup, false, false, false);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(waited, (std::vector<UINT>{5442, 5444}));
+  EXPECT_EQ(dialog.GetStatusList().GetStatusText(0), "Done");
+}
+
 }  // namespace
 }  // namespace worker_test

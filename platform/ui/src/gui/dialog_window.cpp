@@ -2,6 +2,8 @@
 
 #include <wx/combobox.h>
 
+#include <algorithm>
+
 #include <afx/gdi.h>
 #include <afx/inspect.h>
 #include <afx/wnd.h>
@@ -73,6 +75,23 @@ ControlView* DialogWindow::ViewHolding(const wxWindow* window) const {
   for (const auto& view : m_views)
     if (view->Widget() != nullptr && view->Holds(window)) return view.get();
   return nullptr;
+}
+
+int DialogWindow::RoomToTheRight(const zd::res::DialogItem& item, const wxRect& rect) const {
+  const zd::res::DialogTemplate* dialogTemplate = TemplateOf(m_dialog);
+  if (dialogTemplate == nullptr) return rect.width;
+  int right = m_metrics.FromDialogUnits(0, 0, dialogTemplate->cx, 0).width;
+  for (std::size_t i = 0; i < dialogTemplate->itemCount; ++i) {
+    const zd::res::DialogItem& other = dialogTemplate->items[i];
+    if (&other == &item) continue;
+    const wxRect place = m_metrics.FromDialogUnits(other.x, other.y, other.cx, other.cy);
+    const bool beside = place.y < rect.GetBottom() && place.GetBottom() > rect.y;
+    // A frame or group box around the label does not stop it; its right edge does.
+    const bool around = place.x <= rect.x && place.GetRight() >= rect.GetRight();
+    if (beside && around) right = std::min(right, place.GetRight() - 2);
+    else if (beside && place.x >= rect.GetRight()) right = std::min(right, place.x - 2);
+  }
+  return std::max(rect.width, right - rect.x);
 }
 
 void DialogWindow::Changed(HWND window, UINT message) {

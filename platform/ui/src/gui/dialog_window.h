@@ -40,6 +40,9 @@ class DialogWindow {
   const std::vector<std::unique_ptr<ControlView>>& Views() const { return m_views; }
   ControlView* ViewOf(HWND control) const;
   ControlView* ViewHolding(const wxWindow* window) const;
+  // How wide a control placed at rect may grow to the right before it reaches another control of
+  // the template beside it, or the dialog's edge.
+  int RoomToTheRight(const zd::res::DialogItem& item, const wxRect& rect) const;
 
   // The model changed the dialog or one of its controls.
   void Changed(HWND window, UINT message);

@@ -29,7 +29,7 @@ constexpr const char* kDialogLook = R"css(
 .zd-dialog checkbutton label, .zd-dialog radiobutton label { padding: 0; margin: 0 0 0 4px; }
 .zd-dialog check, .zd-dialog radio { margin: 0; }
 .zd-dialog progressbar trough, .zd-dialog progressbar progress { min-height: 12px; }
-.zd-dialog entry.zd-read-only { background-color: @theme_bg_color; }
+.zd-dialog button.default { border-color: @theme_selected_bg_color; box-shadow: inset 0 0 0 1px @theme_selected_bg_color; }
 )css";
 
 // Failed checks inside the toolkit are reported on standard error, never in a window of their own.

@@ -1,6 +1,8 @@
 // What every view does: make its widget, place it, show and enable it as the model says.
 #include <strings.h>
 
+#include <algorithm>
+
 #include <afx/wnd.h>
 
 #include "dialog_window.h"
@@ -50,11 +52,11 @@ void ControlView::Sync() {
     m_fresh = true;
     BindControlInput(*this);
   }
+  ShowState(info);
   Place(info);
   const bool shown = (info.style & WS_VISIBLE) != 0;
   if (m_widget->IsShown() != shown) m_widget->Show(shown);
   if (m_widget->IsThisEnabled() != info.enabled) m_widget->Enable(info.enabled);
-  ShowState(info);
   m_changes.clear();
   m_fresh = false;
 }
@@ -70,6 +72,8 @@ void ControlView::Place(const ControlInfo&) {
   else
     rect = metrics.FromModelPixels(now);
   if (const int height = ToolkitHeight(); height > 0) rect.height = height;
+  if (const int width = NeededWidth(); width > rect.width && m_item != nullptr)
+    rect.width = std::min(width, m_dialog.RoomToTheRight(*m_item, rect));
   if (m_widget->GetRect() != rect) m_widget->SetSize(rect);
 }
 

@@ -133,6 +133,15 @@ wxWindow* StaticView::MakeWidget(wxWindow* parent, const ControlInfo& info) {
   return label;
 }
 
+// A one-line label whose text the desktop's font makes wider than the template's rectangle.
+int StaticView::NeededWidth() const {
+  auto* label = dynamic_cast<wxStaticText*>(Widget());
+  if (label == nullptr || !m_isText || label->GetLabelText().Contains('\n')) return 0;
+  if (Item() != nullptr && Dialog().Metrics().FromDialogUnits(0, 0, 0, Item()->cy).height >= 2 * label->GetCharHeight())
+    return 0;
+  return label->GetTextExtent(label->GetLabelText()).x + 2;
+}
+
 void StaticView::ShowState(const ControlInfo& info) {
   auto* label = dynamic_cast<wxStaticText*>(Widget());
   if (label == nullptr || !m_isText) return;

@@ -106,7 +106,9 @@ wxWindow* ComboView::MakeWidget(wxWindow* parent, const ControlInfo& info) {
 
 bool ComboView::Fits(const ControlInfo& info) const { return ComboHasEdit(info.style) == m_hasEdit; }
 
-int ComboView::ToolkitHeight() const { return Widget()->GetBestSize().y; }
+// The selection field is as tall as the toolkit makes it, and at least the font's height and the
+// margins the dialogs were drawn with.
+int ComboView::ToolkitHeight() const { return std::max(Widget()->GetBestSize().y, Widget()->GetCharHeight() + 8); }
 
 void ComboView::ShowState(const ControlInfo& info) {
   const wxArrayString rows = Rows(info.rows);

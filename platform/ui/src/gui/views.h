@@ -52,6 +52,10 @@ class ControlView {
   virtual void ShowState(const ControlInfo& info) = 0;
   // The height the toolkit gives the widget (a combo's selection field), 0 for the template's.
   virtual int ToolkitHeight() const { return 0; }
+  // The width the widget needs beyond its template's (a label whose text is wider in the desktop's
+  // font), 0 for none.
+  virtual int NeededWidth() const { return 0; }
+  const zd::res::DialogItem* Item() const { return m_item; }
   // Whether the message is among those seen since the last Sync (any of them when the widget is new).
   bool ChangedBy(std::initializer_list<UINT> messages) const;
   bool Fresh() const { return m_fresh; }
@@ -92,6 +96,7 @@ class StaticView : public ControlView {
  protected:
   wxWindow* MakeWidget(wxWindow* parent, const ControlInfo& info) override;
   void ShowState(const ControlInfo& info) override;
+  int NeededWidth() const override;
 
  private:
   bool m_isText = true;
