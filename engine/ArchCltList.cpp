@@ -5,6 +5,8 @@
 #include <afx/msgbox.h>
 #include <win32/disk.h>
 #include <win32/errors.h>
+#include <win32/files.h>
+#include <win32/handles.h>
 #include <win32/library.h>
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/CltStaging.h"
+#include "engine/StopPoint.h"
+#include "engine/SystemText.h"
 #include "host/app/log.h"
 #include "host/clients/taxsys.h"
 #include "host/clients/vekdate.h"
@@ -37,13 +42,42 @@ LONGLONG ReadInt64(const BYTE* bytes) {
 }
 
 // Shows the system's text for a Win32 error in an OK message box.
-void ShowSystemError(DWORD error) {
-  LPSTR text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
-                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  AfxMessageBox(text != nullptr ? text : "", MB_OK);
-  LocalFree(text);
+void ShowSystemError(DWORD error) { AfxMessageBox(SystemText(error), MB_OK); }
+
+// The list file's save: the list file's stem with this program's temporary kind.
+constexpr const char* kSaveStem = "CltBKLst";
+
+[[noreturn]] void ThrowFileError(DWORD error, const CString& name) {
+  AfxThrowFileException(CFileException::OsErrorToException(static_cast<LONG>(error)), static_cast<LONG>(error), name);
 }
+
+// Writes the bytes into a new file of that name and makes them durable; false with the last
+// error set (the file is then gone).
+bool WriteDurably(const CString& path, const std::string& bytes) {
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::size_t done = 0;
+  bool ok = true;
+  while (ok && done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
+    DWORD written = 0;
+    ok = WriteFile(file, bytes.data() + done, chunk, &written, nullptr) && written == chunk;
+    done += written;
+  }
+  ok = ok && FlushFileBuffers(file);
+  DWORD error = ok ? 0 : GetLastError();
+  if (!CloseHandle(file) && ok) {
+    ok = false;
+    error = GetLastError();
+  }
+  if (!ok) {
+    DeleteFileA(path);
+    SetLastError(error != 0 ? error : ERROR_WRITE_FAULT);
+  }
+  return ok;
+}
+
+bool IsInUse(DWORD error) { return error == ERROR_LOCK_VIOLATION || error == ERROR_SHARING_VIOLATION; }
 
 // A buffer the memory file allocated, handed over by Detach.
 struct FreeBuffer {
@@ -61,6 +95,7 @@ CArchCltList::CArchCltList(LPCTSTR path, BOOL bSuspendSave, BOOL bModified, BOOL
 
 CArchCltList::~CArchCltList() {
   m_pListFile.reset();
+  // The location stays held until the save below is done (m_hold goes last).
   try {
     Flush();
   } catch (const CException& error) {
@@ -72,7 +107,9 @@ CArchCltList::~CArchCltList() {
 }
 
 void CArchCltList::SetPath(LPCTSTR path) {
-  m_pListFile.reset();  // the open list file is the old folder's
+  m_pListFile.reset();  // the open list file and the hold are the old folder's
+  m_hold.Release();
+  m_unsavedCommits.clear();
   m_strPath = path != nullptr ? path : "";
   TermPath(m_strPath, 1);
 }
@@ -116,17 +153,27 @@ void CArchCltList::CloseListFile() {
 }
 
 bool CArchCltList::LoadList() {
+  m_loadFailure = LoadFailure::None;
   if (!HasListFile()) return false;
+  CFile* file = nullptr;
   try {
-    CFile* file = OpenListFile(false);
-    CArchive archive(file, CArchive::load, kArchiveBufferSize);
-    Serialize(archive);
-    archive.Close();
-    file->Close();
-    CloseListFile();
-    return true;
+    file = OpenListFile(false);
   } catch (...) {
-    // A damaged list file counts as none; a later save opens the file afresh.
+    // Held by a writer, or not to be opened: that says nothing about its bytes.
+    m_loadFailure = LoadFailure::Open;
+  }
+  if (file != nullptr) {
+    try {
+      CArchive archive(file, CArchive::load, kArchiveBufferSize);
+      Serialize(archive);
+      archive.Close();
+      file->Close();
+      CloseListFile();
+      return true;
+    } catch (...) {
+      // A damaged list file counts as none; a later save opens the file afresh.
+      m_loadFailure = LoadFailure::Content;
+    }
   }
   m_pListFile.reset();
   m_clients.clear();
@@ -142,19 +189,131 @@ bool CArchCltList::SaveList() {
   }
   const ULONGLONG length = memFile.GetLength();
   if (!HasRoomForList(memFile) || length == 0) return true;
-  try {
-    CFile* file = OpenListFile(true);
-    const std::unique_ptr<BYTE, FreeBuffer> bytes(memFile.Detach());
-    // From the start, without truncating: the count tells a reader where the records end.
-    file->SeekToBegin();
-    file->Write(bytes.get(), static_cast<UINT>(length));
-    file->Close();
-    CloseListFile();
-  } catch (...) {
-    m_pListFile.reset();
-    throw;
+  const std::unique_ptr<BYTE, FreeBuffer> bytes(memFile.Detach());
+  m_pListFile.reset();  // a rebuild's handle: from here the hold keeps other writers out
+
+  CString name;
+  GetListFileName(name);
+  // A save outside a run holds the location while it saves.
+  CLocationHold forThisSave;
+  CLocationHold* hold = &m_hold;
+  if (!m_hold.Held()) {
+    if (!forThisSave.Take(name)) {
+      const DWORD error = GetLastError();
+      ThrowFileError(IsInUse(error) ? ERROR_SHARING_VIOLATION : error, name);
+    }
+    hold = &forThisSave;
+  }
+  // Exactly what writing from the start without truncating leaves: the old bytes past the new end
+  // stay behind it.
+  std::string data(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
+  data += TailOfListFile(hold->Handle(), length);
+  const CString temp = m_strPath + CCltStaging::OwnName(kSaveStem, CCltStaging::Kind::Temporary);
+  if (!WriteDurably(temp, data)) ThrowFileError(GetLastError(), temp);
+  zdbr::StopPoint("list-written");
+  if (!hold->ReplaceWith(temp)) {
+    const DWORD error = GetLastError();
+    DeleteFileA(temp);
+    ThrowFileError(error, name);
+  }
+  // The clients committed since the last save are listed now: their records have done their job.
+  for (const CTaxCID& id : m_unsavedCommits) CCltStaging::RemoveRecord(m_strPath, id);
+  m_unsavedCommits.clear();
+  return true;
+}
+
+std::string CArchCltList::TailOfListFile(HANDLE file, ULONGLONG offset) const {
+  std::string tail;
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return tail;
+  char buffer[65536];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) tail.append(buffer, got);
+  return tail;
+}
+
+bool CArchCltList::OpenForRun(CString* why) {
+  if (m_hold.Held()) return true;
+  CString name;
+  GetListFileName(name);
+  bool created = false;
+  if (!m_hold.Take(name, &created)) {
+    const DWORD error = GetLastError();
+    if (why != nullptr)
+      *why = IsInUse(error) ? "The list of clients " + name +
+                                  " is in use by another run. Try again once that run has finished."
+                            : SystemText(error);
+    return false;
+  }
+  // Every load and save opens the list file through CFile: a name it cannot open fails the run
+  // here, before anything is copied.
+  CFile probe;
+  CFileException error;
+  if (!probe.Open(name, kReadFlags, &error)) {
+    m_hold.Release();
+    if (why != nullptr) *why = SystemText(static_cast<DWORD>(error.m_lOsError));
+    return false;
+  }
+  probe.Close();
+  m_bListFileWasAbsent = created;
+
+  const std::vector<CTaxCID> committed = CCltStaging::SweepLocation(m_strPath);
+  LazyLoad();
+  // A run killed after committing a client and before saving the catalogue: the copy is there and
+  // complete, so it is catalogued from its own general file.
+  for (const CTaxCID& id : committed) {
+    CCltRef ref;
+    if (ReadCltRef(id, id.CreateCltDir(), ref)) AddClt(ref);
+    m_unsavedCommits.push_back(id);
   }
   return true;
+}
+
+void CArchCltList::Tell(const CString& message) {
+  vek_core_library::dbg::log(kLogChannel) << message;
+  if (m_bTold) return;
+  m_bTold = true;
+  AfxMessageBox(message, MB_OK);
+}
+
+CString CArchCltList::KeepAside() {
+  CString name;
+  GetListFileName(name);
+  for (int n = 1; n < 1000; ++n) {
+    CString aside = name + kDamagedSuffix;
+    if (n > 1) aside.AppendFormat("-%d", n);
+    if (VEKFile::Exist(aside)) continue;
+    if (!m_hold.Held()) return MoveFileA(name, aside) ? aside : CString();
+    // The hold goes with the renamed file; a new, empty list file is held first.
+    if (!MoveFileA(name, aside)) return CString();
+    CLocationHold fresh;
+    if (fresh.Take(name)) m_hold.Swap(fresh);
+    return aside;
+  }
+  return CString();
+}
+
+void CArchCltList::RecoverListFile() {
+  if (!m_bAutoSave || m_bRebuilding) return;
+  CString name;
+  GetListFileName(name);
+  CString message;
+  if (m_loadFailure == LoadFailure::Content) {
+    const CString aside = KeepAside();
+    if (aside.IsEmpty()) return;  // it stays as it is, and SaveList will not replace it while in use
+    message = "The list of clients " + name + " could not be read. It was kept as " + aside +
+              ", and the list was made again from the client folders of " + m_strPath + ".";
+  } else {
+    // An empty list file among client folders is what an interrupted save of an older version
+    // leaves; one that the run's hold has just made is a new location's.
+    CFileStatus status;
+    if (m_bListFileWasAbsent || !VEKFile::Exist(name) || !CFile::GetStatus(name, status) || status.m_size != 0) return;
+    message = "The list of clients " + name + " was empty, and it was made again from the client folders of " +
+              m_strPath + ".";
+  }
+  const LoadFailure failure = m_loadFailure;
+  if (RebuildFromFolders() || failure == LoadFailure::Content) Tell(message);
 }
 
 bool CArchCltList::HasRoomForList(const VEKMemFile& file) const {
@@ -233,7 +392,10 @@ void CArchCltList::RestoreOrder() {
 
 void CArchCltList::LazyLoad() {
   if (m_bSuspendSave || !m_clients.empty()) return;
-  if (!LoadList()) m_clients.clear();
+  if (LoadList()) return;
+  m_clients.clear();
+  // A catalogue that saves never loses what a damaged list file held: it is kept aside first.
+  if (m_bAutoSave) RecoverListFile();
 }
 
 const std::deque<CCltRef>& CArchCltList::GetClients() {
@@ -275,19 +437,12 @@ bool CArchCltList::FindClt(const CTaxCID& id, int* index) {
 bool CArchCltList::AddClt(const CCltRef& ref) {
   if (!ref.GetCltID().bIsValCID()) return false;
   int pos = 0;
-  // An entry of the same ID goes first; its index is where the new one belongs.
+  // An entry of the same ID is replaced where it stands. It is never removed and saved first: a
+  // run that ends between that save and the next would leave a copy that no catalogue lists.
   if (Search(ref, &pos)) {
-    try {
-      RemoveAt(pos);
-    } catch (const CException& error) {
-      // The old entry is gone from memory only: put the new one in its place, so that the next
-      // save writes the client rather than losing it.
-      m_clients.insert(m_clients.begin() + pos, ref);
-      m_bModified = TRUE;
-      vek_core_library::dbg::log(kLogChannel)
-          << "AddClt(): the list of " << m_strPath << " was not saved: " << error.What();
-      return true;
-    }
+    m_clients[static_cast<std::size_t>(pos)] = ref;
+    m_bModified = TRUE;
+    return true;
   }
   if (m_clients.size() >= static_cast<std::size_t>(MAX_ARCH_CLIENTS)) return false;
   m_clients.insert(m_clients.begin() + pos, ref);
@@ -324,9 +479,10 @@ void CArchCltList::Clear() {
 
 bool CArchCltList::RebuildFromFolders() {
   // Held from here when the list file is absent or empty; a list file with data is read and
-  // closed by the lazy load.
-  OpenListFile(true);
+  // closed by the lazy load. A run that holds the location keeps other writers out already.
+  if (!m_hold.Held()) OpenListFile(true);
   int found = 0;
+  m_bRebuilding = true;
   try {
     LazyLoad();
     m_bSuspendSave = TRUE;
@@ -350,10 +506,12 @@ bool CArchCltList::RebuildFromFolders() {
     }
   } catch (...) {
     // Nothing of this location may stay open for a catalogue that is given another folder.
+    m_bRebuilding = false;
     m_bSuspendSave = FALSE;
     m_pListFile.reset();
     throw;
   }
+  m_bRebuilding = false;
   CloseListFile();
   return found > 0;
 }

@@ -2,6 +2,14 @@
 // queue of client references kept sorted by client ID; on disk it is the list file CltBKLst.TV9 in
 // the location's folder. When the list file is missing it can be rebuilt from the location's
 // client folders.
+//
+// Invariant of the list file's save: the list file is at every moment a whole catalogue, the one
+// before the save or the one after it, byte for byte what writing the new catalogue from the start
+// of the old file would leave (the old file's bytes past the new end stay behind it). The new bytes
+// are written beside it under a temporary name, flushed to the disk and renamed over it in one
+// step, by the one run that holds the location (CLocationHold). A list file that does not load is
+// never replaced: a catalogue that saves keeps it aside under a name of its own and rebuilds
+// itself from the client folders, and says so once.
 #pragma once
 
 #include <afx/file.h>
@@ -10,9 +18,11 @@
 
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "host/clients/cid.h"
 #include "host/clients/cltref.h"
+#include "engine/LocationHold.h"
 #include "host/files/files.h"
 
 class CArchive;
@@ -43,6 +53,9 @@ class CArchCltList : public CObject {
     static constexpr int kDateTimeOffset = 7626;  // date-time kinds 0 to 5, 64 bits each
   };
 
+  // What a list file that did not load is kept as: its name and this, then "-2", "-3", ….
+  static constexpr const char* kDamagedSuffix = ".damaged";
+
   // An empty folder, saving whenever the catalogue changes.
   CArchCltList();
   // path: the backup location folder (given a terminating backslash).
@@ -72,8 +85,9 @@ class CArchCltList : public CObject {
   // Reads the catalogue from the list file; false (and an empty catalogue) when there is no list
   // file or it cannot be read.
   bool LoadList();
-  // Writes the catalogue into the list file when there is room for it. Throws CFileException when
-  // the list file cannot be opened or written.
+  // Writes the catalogue into the list file when there is room for it: beside it, then in its
+  // place. Throws CFileException when it cannot be written, when another run holds the location
+  // (sharingViolation) or when a reader has the list file open; the list file is then unchanged.
   bool SaveList();
   // Whether the location has room for the serialised catalogue; a failing free-space call is shown
   // with the system's text and answers false.
@@ -88,6 +102,17 @@ class CArchCltList : public CObject {
   // no valid client.
   bool AddClt(const CCltRef& ref);
   bool RemoveAt(int index);
+
+  // Makes the catalogue ready for a run that writes into the location: holds the location for the
+  // run, puts right what an interrupted run of this program left there (a commit is finished and
+  // its client catalogued), and loads the list file. False, with *why set to what a person should
+  // read, when the location cannot be written: its list file is in use by another run, or cannot
+  // be opened (the system's text). Nothing is written then.
+  bool OpenForRun(CString* why);
+  bool IsOpenForRun() const { return m_hold.Held(); }
+  // The client's copy was committed in the location: its commit record goes once the catalogue
+  // that lists it is saved.
+  void NoteCommitted(const CTaxCID& id) { m_unsavedCommits.push_back(id); }
 
   // Catalogues every client folder of the location; true when at least one client was found.
   bool RebuildFromFolders();
@@ -119,6 +144,17 @@ class CArchCltList : public CObject {
   static CString FindGeneralFile(const CString& pattern, int wildcard);
   // Sorts entries read out of order and keeps the first entry of each ID.
   void RestoreOrder();
+  // A list file that does not load (or an empty one where the location holds clients) is kept
+  // aside and the catalogue rebuilt from the client folders; the first time, a message says so.
+  void RecoverListFile();
+  // Renames the list file to a name of its own; "" when it cannot.
+  CString KeepAside();
+  // The bytes of the held list file from offset on.
+  std::string TailOfListFile(HANDLE file, ULONGLONG offset) const;
+  void Tell(const CString& message);
+
+  // Why the last LoadList failed.
+  enum class LoadFailure { None, Open, Content };
 
   BOOL m_bSuspendSave = FALSE;
   BOOL m_bModified = FALSE;
@@ -126,4 +162,10 @@ class CArchCltList : public CObject {
   std::deque<CCltRef> m_clients;
   CString m_strPath;
   std::unique_ptr<CFile> m_pListFile;
+  CLocationHold m_hold;                  // while a run writes the location
+  bool m_bListFileWasAbsent = false;     // the run's hold made the list file
+  bool m_bRebuilding = false;            // RebuildFromFolders is at work
+  bool m_bTold = false;                  // the rebuild has been said
+  LoadFailure m_loadFailure = LoadFailure::None;
+  std::vector<CTaxCID> m_unsavedCommits;  // committed clients whose records go with the next save
 };

@@ -4,6 +4,7 @@
 #include <afx/thread.h>
 
 #include "engine/BckupRstrCltToSWHook.h"
+#include "engine/StopPoint.h"
 #include "host/app/app.h"
 #include "host/app/log.h"
 #include "host/app/vekole.h"
@@ -77,14 +78,21 @@ bool CBckupRstrClt::Process() {
     m_nResult = StatusCode::Failed;
     return false;
   }
+  if (!SourceAndDestinationApart()) return false;
   if (IsOpenInDepreciation(id)) {
     m_nResult = StatusCode::DepreciationInUse;
     return false;
   }
   if (IsBackup() && m_pJob->m_bCabinet) return BackUpToCabinet();
 
-  bool finished = AcquireCltLock();
+  // The lock goes on every road out of here, an exception's included.
+  struct Unlock {
+    CBckupRstrClt& worker;
+    ~Unlock() { worker.ReleaseCltLock(); }
+  } unlock{*this};
+  bool finished = AcquireCltLock() && RecoverDataLocation();
   if (finished) {
+    zdbr::StopPoint("client-start");
     SetCltInfo(id, m_pJob->m_fye);
     SetUpCltFNms(id, kAllStates);
     finished = bEnoughRoomForClt() && CopyClt();

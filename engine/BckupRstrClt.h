@@ -10,15 +10,25 @@
 // every listed file under its own name, and Inventry\<subfolder>\<file> the inventories. A restore
 // puts the depreciation files (names beginning with "D") and the inventories into the client's
 // folder of the second data path, every other file into its data folder.
+//
+// What it guarantees beside the copying: every client folder it writes holds the old complete copy
+// until the new one is complete (it writes through a CCltStaging and commits at the end; a copy in
+// which one file failed is discarded); it never writes where it reads (a destination client folder
+// that is, holds or lies inside a source client folder is refused before anything is done); it
+// never reads through a link inside a backup location; and it releases the client's lock on every
+// road out, an exception's included.
 #pragma once
 
 #include <afx/string.h>
 #include <win32/types.h>
 
+#include <vector>
+
 #include "engine/BuildCltFileList.h"
 #include "status/StatusCode.h"
 
 class CCltBRStatus;
+class CCltStaging;
 struct BRJob;
 
 class CBckupRstrClt : public CBuildCltFileList {
@@ -43,18 +53,20 @@ class CBckupRstrClt : public CBuildCltFileList {
   void SetUpPaths(LPCTSTR srcDir, LPCTSTR dstDir) override;
   using CCltFileHlp::SetUpPaths;
 
-  // The whole run for the job's client: true when the client was processed to the end (a single
-  // file may still have failed; m_nResult says so), false when the run stopped early.
+  // The whole run for the job's client: true when the client's new copy is in place, false when
+  // the run stopped early or a file failed (m_nResult says why; the old copy is untouched then).
   bool Process();
   // Takes the host's lock on the client; a lock held by another user (without a reason) is
   // refused with 6, a lock the host will not give with 5.
   bool AcquireCltLock();
-  // Makes the destination, handles a copy already there, copies every file and the inventory.
+  // Makes the destination, handles a copy already there, copies every file and the inventory into
+  // the staging folders and commits them; false when anything failed (nothing is replaced then).
   bool CopyClt();
   // The old copy of the client at the destination.
   void RemoveDstCltFiles();
   // Where a source file goes: the base destination folder, or in a restore the depreciation folder
-  // (made when missing) for a file whose name begins with "D".
+  // (made when missing) for a file whose name begins with "D" — during a copy, their staging
+  // folders. "" when that folder cannot be made (the last error says why).
   CString GetDstDirFor(LPCTSTR source);
   // Copies one file (shown in the status dialog); a failure is shown with the system's text and
   // makes the code 5. The copy is never read-only.
@@ -85,12 +97,38 @@ class CBckupRstrClt : public CBuildCltFileList {
   DWORD m_dwFreeClusters = 0;
   DWORD m_dwTotalClusters = 0;
 
+  // A symbolic link (the platform marks one as a reparse point, dangling or not).
+  static bool IsLink(const CString& path);
+
   // The progress hook of the cabinet hand-off shows each file through this.
   CCltBRStatus* GetStatus() const { return m_pStatus; }
 
  private:
   // A valid client ID, a source and a destination: the paths can be made.
   bool HasPaths() const;
+  // No destination client folder is, holds or lies inside a source client folder.
+  bool SourceAndDestinationApart();
+  // What an interrupted run of this program left of the client in the data location is put right
+  // before the client is read or written there.
+  bool RecoverDataLocation();
+  // The client has return files to copy (depreciation files alone are no client).
+  bool HasReturnFiles() const;
+  // A restore reads nothing through a link inside the backup location.
+  bool SourceHasNoLinks();
+  // The backup location is held for the run and its catalogue loaded (CArchCltList::OpenForRun).
+  bool OpenLocationForRun();
+  // Makes the destination folder level by level; the folders it made, outermost first.
+  std::vector<CString> MakeDestinationFolder();
+  // The folder to write instead of a destination client folder while copying (its staging folder);
+  // "" when it cannot be made.
+  CString WriteFolder(const CString& target);
+  // A destination client folder whose old copy is to be cleared: its staging folder, or "" when
+  // it does not exist (there is nothing to clear).
+  CString ClearingFolder(const CString& target);
+  // The name a staged file will have once the copy is committed (what a person is shown).
+  CString FinalName(const CString& path) const;
+  // A refusal with its reason in an OK box: code 5.
+  void Refuse(const CString& reason);
   bool IsNetworkPath() const;
   bool IsOpenInDepreciation(const CTaxCID& id);
   bool BackUpToCabinet();
@@ -124,4 +162,6 @@ class CBckupRstrClt : public CBuildCltFileList {
   bool m_bCheckOut = false;
   bool m_bKeepEncrypted = false;
   bool m_bLocked = false;  // this worker holds the client's session lock
+  CCltStaging* m_pStaging = nullptr;  // the copy being written, during CopyClt
+  bool m_bFileFailed = false;         // a file of the copy failed: it is never committed
 };

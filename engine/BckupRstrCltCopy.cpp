@@ -1,5 +1,6 @@
 // The worker's copy of one client: the destination folder, a copy already there, every listed
-// file (the client archive converted), the inventory folder.
+// file (the client archive converted), the inventory folder — all written into the client's
+// staging folders, which take the client folders' places once everything is there.
 #include <vector>
 
 #include <afx/file.h>
@@ -9,6 +10,8 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
+#include "engine/CltStaging.h"
+#include "engine/StopPoint.h"
 #include "host/app/app.h"
 #include "host/app/log.h"
 #include "host/clients/cltkey.h"
@@ -41,19 +44,12 @@ bool IsAuxiliaryExtension(const CString& extension) {
   return false;
 }
 
-// A symbolic link (the platform marks one as a reparse point, dangling or not).
-bool IsLink(const CString& path) {
-  CString entry = path;
-  TermPath(entry, 0);
-  const DWORD attributes = GetFileAttributesA(entry);
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
 }  // namespace
 
 void CBckupRstrClt::ShowFiles(LPCTSTR source, LPCTSTR destination) { m_pStatus->ShowFileNames(source, destination); }
 
 void CBckupRstrClt::ReportFileFailure(DWORD error) {
+  m_bFileFailed = true;
   LPSTR text = nullptr;
   FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM, nullptr, error,
                  MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPSTR>(&text), 0, nullptr);
@@ -75,18 +71,70 @@ bool CBckupRstrClt::DestinationIsSafe() {
   return true;
 }
 
-bool CBckupRstrClt::CopyClt() {
+std::vector<CString> CBckupRstrClt::MakeDestinationFolder() {
   // The destination folder, level by level, whatever its length.
-  if (m_strDstDir.GetLength() > 3 && !VEKFile::IsDir(m_strDstDir)) {
-    for (int i = 3; i < m_strDstDir.GetLength(); ++i) {
-      if (m_strDstDir[i] != '\\') continue;
-      const CString level = m_strDstDir.Left(i);
-      if (!VEKFile::IsDir(level)) VEKFile::Mkdir(level);
+  std::vector<CString> made;
+  if (m_strDstDir.GetLength() <= 3 || VEKFile::IsDir(m_strDstDir)) return made;
+  for (int i = 3; i < m_strDstDir.GetLength(); ++i) {
+    if (m_strDstDir[i] != '\\') continue;
+    const CString level = m_strDstDir.Left(i);
+    if (!VEKFile::IsDir(level) && VEKFile::Mkdir(level)) made.push_back(level);
+  }
+  if (!VEKFile::IsDir(m_strDstDir) && VEKFile::Mkdir(m_strDstDir)) made.push_back(m_strDstDir);
+  return made;
+}
+
+CString CBckupRstrClt::WriteFolder(const CString& target) {
+  if (m_pStaging == nullptr || target.IsEmpty()) return target;
+  return m_pStaging->Folder(target);
+}
+
+CString CBckupRstrClt::ClearingFolder(const CString& target) {
+  if (m_pStaging == nullptr || target.IsEmpty()) return target;
+  if (!m_pStaging->StagedFolder(target).IsEmpty() || VEKFile::IsDir(target)) return m_pStaging->Folder(target);
+  return CString();  // nothing there to clear, and nothing is made for it
+}
+
+CString CBckupRstrClt::FinalName(const CString& path) const {
+  for (const CString& target : {m_strDstPath, GetDepDir()}) {
+    if (m_pStaging == nullptr || target.IsEmpty()) continue;
+    const CString staged = m_pStaging->StagedFolder(target);
+    if (!staged.IsEmpty() && path.GetLength() >= staged.GetLength() && path.Left(staged.GetLength()).CompareNoCase(staged) == 0) {
+      CString folder = target;
+      TermPath(folder, 1);
+      return folder + path.Mid(staged.GetLength());
     }
-    if (!VEKFile::IsDir(m_strDstDir)) VEKFile::Mkdir(m_strDstDir);
+  }
+  return path;
+}
+
+bool CBckupRstrClt::CopyClt() {
+  if (!IsBackup() && !SourceHasNoLinks()) return false;
+  // A client without return files is not there, whatever else its folders hold; nothing of it is
+  // written.
+  if (!HasReturnFiles()) {
+    m_nResult = StatusCode::SourceMissing;
+    return false;
+  }
+  const std::vector<CString> made = MakeDestinationFolder();
+  if (IsBackup() && m_pStatus->m_pArchList != nullptr && !OpenLocationForRun()) {
+    // A location that cannot be used is left as it was found.
+    for (auto level = made.rbegin(); level != made.rend(); ++level) VEKFile::Rmdir(*level);
+    return false;
   }
   if (!DestinationIsSafe()) return false;
-  if (!CreateDstDir()) {
+
+  // Everything below writes into the staging folders; the client folders change only at the
+  // commit, and only when no file failed.
+  CCltStaging staging(GetCID());
+  m_pStaging = &staging;
+  m_bFileFailed = false;
+  struct Detach {
+    CBckupRstrClt& worker;
+    ~Detach() { worker.m_pStaging = nullptr; }
+  } detach{*this};
+  // The client's folder (CreateDstDir): its staging folder stands for it.
+  if (WriteFolder(m_strDstPath).IsEmpty()) {
     m_nResult = StatusCode::Failed;
     return false;
   }
@@ -94,10 +142,6 @@ bool CBckupRstrClt::CopyClt() {
   const CTaxCID id = GetCID();
   const bool exists = ClientExistsAtDestination();
   if (exists) {
-    if (m_nFileCnt == 0) {
-      m_nResult = StatusCode::SourceMissing;
-      return false;
-    }
     if (g_overwriteAnswer != OverwriteAnswer::YesToAll && !ConfirmOverwrite()) {
       m_nResult = g_overwriteAnswer == OverwriteAnswer::No ? StatusCode::AlreadyExists : StatusCode::Aborted;
       return false;
@@ -113,10 +157,6 @@ bool CBckupRstrClt::CopyClt() {
     }
     RemoveDstCltFiles();
   }
-  if (m_nFileCnt == 0) {
-    m_nResult = StatusCode::SourceMissing;
-    return false;
-  }
   if (IsBackup()) {
     m_pStatus->AddClientEvent();
     if (m_bCheckOut) m_pStatus->SetCheckOutState(1);
@@ -124,7 +164,17 @@ bool CBckupRstrClt::CopyClt() {
   const bool protectDep = !IsBackup() && !exists && wtxGetApp()->IsFullDepSystem() && ProtectsDepreciation();
   const CString archiveName = ArchiveFileName();
   for (int i = 0; i < m_nFileCnt && i < m_strFNms.GetSize(); ++i) CopyListedFile(m_strFNms[i], archiveName, protectDep);
-  return CopyInventory();
+  if (!CopyInventory() || m_bFileFailed) return false;  // the staging folders go with `staging`
+
+  zdbr::StopPoint("client-staged");
+  CArchCltList* catalogue = IsBackup() ? m_pStatus->m_pArchList : nullptr;
+  staging.KeepRecord(catalogue != nullptr);
+  if (!staging.Commit()) {
+    ReportFileFailure(GetLastError());
+    return false;
+  }
+  if (catalogue != nullptr) catalogue->NoteCommitted(id);
+  return true;
 }
 
 bool CBckupRstrClt::ClientExistsAtDestination() {
@@ -168,18 +218,25 @@ CString CBckupRstrClt::ArchiveFileName() {
 void CBckupRstrClt::CopyListedFile(const CString& source, const CString& archiveName, bool bProtectDep) {
   const CString name = FileNameOf(source);
   if (bProtectDep && IsDepreciationFile(name)) return;
-  const CString destination = BuildDstFNm(GetDstDirFor(source), source, GetCID(), 0);
+  const CString folder = GetDstDirFor(source);
+  if (folder.IsEmpty()) {
+    ReportFileFailure(GetLastError());
+    return;
+  }
+  const CString destination = BuildDstFNm(folder, source, GetCID(), 0);
   const bool archive = !archiveName.IsEmpty() && name.CompareNoCase(archiveName) == 0;
+  bool copied = false;
   if (archive && IsBackup() && !m_bKeepEncrypted)
-    ConvertArchive(source, destination, false);
+    copied = ConvertArchive(source, destination, false);
   else if (archive && !IsBackup() && CTaxCltZip::IsUnencryptedZipFile(source))
-    ConvertArchive(source, destination, true);
+    copied = ConvertArchive(source, destination, true);
   else
-    CopyOneFile(source, destination);
+    copied = CopyOneFile(source, destination);
+  if (copied) zdbr::StopPoint("file-copied");
 }
 
 bool CBckupRstrClt::ConvertArchive(LPCTSTR source, LPCTSTR destination, bool bAddEncryption) {
-  ShowFiles(source, destination);
+  ShowFiles(source, FinalName(destination));
   const BOOL converted = bAddEncryption ? CTaxCltZip::DeRecompressAddingEncryption(source, destination)
                                         : CTaxCltZip::DeRecompressRemovingEncryption(source, destination);
   if (!converted) {
@@ -191,13 +248,15 @@ bool CBckupRstrClt::ConvertArchive(LPCTSTR source, LPCTSTR destination, bool bAd
 }
 
 CString CBckupRstrClt::GetDstDirFor(LPCTSTR source) {
-  if (IsBackup() || !IsDepreciationFile(FileNameOf(source)) || GetDepDir().IsEmpty()) return m_strDstPath;
+  if (IsBackup() || !IsDepreciationFile(FileNameOf(source)) || GetDepDir().IsEmpty()) return WriteFolder(m_strDstPath);
+  // Made when missing: during a copy that is the staging folder, which commits as the folder.
+  if (m_pStaging != nullptr) return WriteFolder(GetDepDir());
   if (!VEKFile::IsDir(GetDepDir())) VEKFile::MkdirAll(GetDepDir());
   return GetDepDir();
 }
 
 bool CBckupRstrClt::CopyOneFile(LPCTSTR source, LPCTSTR destination) {
-  ShowFiles(source, destination);
+  ShowFiles(source, FinalName(destination));
   if (!CopyFileA(source, destination, FALSE)) {
     ReportFileFailure(GetLastError());
     return false;
@@ -223,14 +282,20 @@ bool CBckupRstrClt::CopyInventory() {
   if (m_invFiles.empty()) return true;
   const CString folder = ClientFolder();
   const CString sourceBase = IsBackup() ? GetDepDir() : GetSrcBaseDir() + folder;
-  const CString destinationBase = IsBackup() ? m_pJob->m_strDstPath + folder : GetDepDir();
-  if (sourceBase.IsEmpty() || destinationBase.IsEmpty()) return true;
+  const CString destinationTarget = IsBackup() ? m_pJob->m_strDstPath + folder : GetDepDir();
+  if (sourceBase.IsEmpty() || destinationTarget.IsEmpty()) return true;
   const Path source = Path(sourceBase) + kInventoryFolder;
   if (!VEKFile::Exist(source.c_str())) return true;
+  const CString destinationBase = WriteFolder(destinationTarget);
+  if (destinationBase.IsEmpty()) {
+    ReportFileFailure(GetLastError());
+    return false;
+  }
   const Path destination = Path(destinationBase) + kInventoryFolder;
   auto refuseLink = [this](const Path& path) {
     if (!IsLink(path.str())) return false;
-    vek_core_library::dbg::log(kLogChannel) << "CopyClt() - " << path.str() << " is a link; nothing is written through it";
+    vek_core_library::dbg::log(kLogChannel) << "CopyClt() - " << FinalName(path.str())
+                                            << " is a link; nothing is written through it";
     ReportFileFailure(ERROR_CANT_RESOLVE_FILENAME);
     return true;
   };
@@ -256,15 +321,21 @@ void CBckupRstrClt::RemoveMatchingFiles(LPCTSTR pattern) {
 
 void CBckupRstrClt::RemoveDstCltFiles() {
   const CTaxCID id = GetCID();
-  RemoveMatchingFiles(StdFNmHlp(m_strDstPath, id, kAllStates, kAllStates));
-  CString folder = m_strDstPath;
-  TermPath(folder, 1);
-  const CString exportName = qel::CQELExportFileName(id, 'C', VEKDataType::CVekDate()).getFileName();
-  if (!exportName.IsEmpty() && VEKFile::Exist(folder + exportName)) {
-    RemoveMatchingFiles(folder + exportName);
-    if (VEKFile::Exist(folder + exportName + ".TXT")) RemoveMatchingFiles(folder + exportName + ".TXT");
+  // During a copy the old copy is cleared from the staging folders, which start as the client
+  // folders; the client folders themselves change only at the commit.
+  const CString base = ClearingFolder(m_strDstPath);
+  if (!base.IsEmpty()) {
+    RemoveMatchingFiles(StdFNmHlp(base, id, kAllStates, kAllStates));
+    CString folder = base;
+    TermPath(folder, 1);
+    const CString exportName = qel::CQELExportFileName(id, 'C', VEKDataType::CVekDate()).getFileName();
+    if (!exportName.IsEmpty() && VEKFile::Exist(folder + exportName)) {
+      RemoveMatchingFiles(folder + exportName);
+      if (VEKFile::Exist(folder + exportName + ".TXT")) RemoveMatchingFiles(folder + exportName + ".TXT");
+    }
   }
-  const CString target = IsBackup() ? m_pJob->m_strDstPath + ClientFolder() : GetDepDir();
+  const CString depTarget = IsBackup() ? m_pJob->m_strDstPath + ClientFolder() : GetDepDir();
+  const CString target = ClearingFolder(depTarget);
   if (target.IsEmpty()) return;
   RemoveMatchingFiles(StdFNmHlp(target, id, kAllStates, kAllStates));
   RemoveInventory(target);

@@ -1,5 +1,6 @@
 // The worker's disk-space check: the destination volume is measured and every file of the client
 // is charged against it before anything is copied.
+#include <afx/exception.h>
 #include <afx/file.h>
 #include <afx/msgbox.h>
 #include <win32/disk.h>
@@ -146,8 +147,16 @@ bool CBckupRstrClt::bEnoughRoomForClt() {
   if (needed < available) return true;
 
   vek_core_library::dbg::log(kLogChannel) << "bEnoughRoomForClt() - Error! there is not enough disk drive space!";
-  // The catalogue on the full medium lists the clients already copied to it.
-  if (m_pStatus->m_pArchList != nullptr) m_pStatus->m_pArchList->Flush();
+  // The catalogue on the full medium lists the clients already copied to it. A save that fails
+  // here leaves the list file as it was and the verdict as it is: the clients committed so far
+  // are catalogued from their records by the next run.
+  if (m_pStatus->m_pArchList != nullptr) {
+    try {
+      m_pStatus->m_pArchList->Flush();
+    } catch (const CException& error) {
+      vek_core_library::dbg::log(kLogChannel) << "bEnoughRoomForClt() - the catalogue was not saved: " << error.What();
+    }
+  }
 
   if (!network && GetDriveTypeA(GetDriveRoot()) == DRIVE_REMOVABLE) {
     for (;;) {

@@ -12,6 +12,7 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
+#include "engine/SystemText.h"
 #include "host/app/app.h"
 #include "host/app/log.h"
 #include "host/app/vekole.h"
@@ -158,20 +159,38 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
     m_job.m_cid = m_curClient.GetCltID();
     m_job.m_fye = m_curClient.GetFYE();
 
-    CBckupRstrClt worker(this, m_bOpenRestoredClt, m_bCheckOut, m_bEncrypt);
-    if (m_nContinue != 0) worker.m_nResult = StatusCode::Done;
+    const StatusCode code = ProcessClient(cabinet, bSkipCheck);
+    m_statusList.AddStatusRow(m_nIndex, code);
+    m_progress.SetPos(m_nIndex + 1);
+    if (EndsRun(code)) break;
+    UpdateWindow();
+    PumpMessages();
+  }
+  FinishRun();
+  return 0;
+}
+
+StatusCode CCltBRStatus::ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck) {
+  CBckupRstrClt worker(this, m_bOpenRestoredClt, m_bCheckOut, m_bEncrypt);
+  if (m_nContinue != 0) worker.m_nResult = StatusCode::Done;
+  BackupMark mark;
+  bool bMade = false;
+  try {
     if (CheckDrawerIn(worker, cabinet, bSkipCheck) && m_nContinue != 0) {
       int state = 0;
-      BackupMark mark;
       if (m_job.m_bBackup)
         mark = MarkBackedUp();
       else
         state = CheckClientState(m_curClient.GetCltID());
+      m_nLastProcessResult = 0;
       m_nLastProcessResult = worker.Process() ? 1 : 0;
       // A backup in which a file failed is not a backup of the client: the catalogue does not list
       // it and the data location never claims it.
-      const bool bMade = m_nLastProcessResult != 0 && (!m_job.m_bBackup || worker.m_nResult == StatusCode::Done);
-      if (!bMade) UnmarkBackedUp(mark);
+      bMade = m_nLastProcessResult != 0 && (!m_job.m_bBackup || worker.m_nResult == StatusCode::Done);
+      if (!bMade) {
+        UnmarkBackedUp(mark);
+        mark = BackupMark();
+      }
       if (bMade) {
         if (!m_job.m_bBackup && m_job.m_bCabinet) FindRestoredRecord();
         if (!m_job.m_bBackup) {
@@ -182,16 +201,32 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
         if (m_job.m_bBackup && m_bCheckOut) SetCheckOutState(2);
       }
     }
-
-    const StatusCode code = worker.m_nResult;
-    m_statusList.AddStatusRow(m_nIndex, code);
-    m_progress.SetPos(m_nIndex + 1);
-    if (EndsRun(code)) break;
-    UpdateWindow();
-    PumpMessages();
+  } catch (const CException& error) {
+    // No file operation's exception leaves the run: it is the client's failure, told as the
+    // system tells it; the worker has let go of the client and of anything half written.
+    ReportFailure(error);
+    if (!bMade) UnmarkBackedUp(mark);  // it keeps the backup time of its last backup
+    m_nLastProcessResult = 0;
+    worker.m_nResult = StatusCode::Failed;
+  } catch (const std::exception& error) {
+    vek_core_library::dbg::log(kLogChannel) << "the client " << m_curClient.GetCltID().GetString()
+                                            << " ended with: " << error.what();
+    AfxMessageBox(error.what(), MB_OK);
+    if (!bMade) UnmarkBackedUp(mark);
+    m_nLastProcessResult = 0;
+    worker.m_nResult = StatusCode::Failed;
   }
-  FinishRun();
-  return 0;
+  return worker.m_nResult;
+}
+
+void CCltBRStatus::ReportFailure(const CException& error) {
+  const CFileException* file = dynamic_cast<const CFileException*>(&error);
+  CString text;
+  if (file != nullptr && file->m_lOsError > 0) text = SystemText(static_cast<DWORD>(file->m_lOsError));
+  if (text.IsEmpty()) text = error.What().c_str();
+  vek_core_library::dbg::log(kLogChannel) << "the client " << m_curClient.GetCltID().GetString() << " ended with: "
+                                          << error.What();
+  AfxMessageBox(text, MB_OK);
 }
 
 void CCltBRStatus::ExportClientXml() {
@@ -391,8 +426,15 @@ void CCltBRStatus::PumpMessages() {
 void CCltBRStatus::FinishRun() {
   m_animate.SendMessage(ACM_OPEN, 0, 0);
   m_animate.ShowWindow(SW_HIDE);
-  if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr)
-    m_pArchList->Flush();
+  if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr) {
+    try {
+      m_pArchList->Flush();
+    } catch (const CException& error) {
+      // The list file is still the whole one from before; every client committed in this run
+      // left a record in the location, from which the next run catalogues it.
+      ReportFailure(error);
+    }
+  }
   SetDlgItemText(IDCANCEL, kDoneText);
   if (m_bAutoClose) PostMessage(WM_COMMAND, IDCANCEL, 0);
 }

@@ -17,9 +17,11 @@
 #include "host/clients/events.h"
 #include "host/ui/vekdialog.h"
 #include "status/BRJob.h"
+#include "status/StatusCode.h"
 #include "status/StatusListCtrl.h"
 
 class CArchCltList;
+class CException;
 class CBckupRstrClt;
 class VEKOleObject;
 
@@ -85,8 +87,11 @@ class CCltBRStatus : public CVekDialog {
   void ShowClientHeader();
   void ShowClientOf();
   void PlayAnimation();
-  // A client's turn in every mode but MODE_XML_EXPORT; false when its code ends the run.
-  bool ProcessClient();
+  // A client's turn in every mode but MODE_XML_EXPORT: its completion code. An exception of a file
+  // operation ends the client, never the run's dialog.
+  StatusCode ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck);
+  // A failure that came as an exception: the system's text (or the exception's) in an OK box.
+  void ReportFailure(const CException& error);
   void ExportClientXml();
   // The check-in prompt of a backup to the cabinet; false when the client is not processed.
   bool CheckDrawerIn(CBckupRstrClt& worker, VEKOleObject& cabinet, bool& bSkipCheck);

@@ -79,6 +79,10 @@ TEST(File, OpenFailuresAreReported) {
   EXPECT_EQ(error.m_strFileName, "T:\\missing\\x.bin");
   EXPECT_EQ(file.m_hFile, CFile::hFileNull);
   EXPECT_FALSE(file.Open("Q:\\x.bin", CFile::modeRead, nullptr)) << "an unmapped drive";
+  const std::string tooLong = "T:\\" + std::string(250, 'a') + "\\CltBKLst.TV9";
+  EXPECT_FALSE(file.Open(tooLong.c_str(), CFile::modeCreate | CFile::modeWrite, &error));
+  EXPECT_EQ(error.m_cause, CFileException::badPath);
+  EXPECT_EQ(error.m_lOsError, 206) << "longer than the path buffer of MFC: ERROR_FILENAME_EXCED_RANGE";
   EXPECT_FALSE(file.Open(TempDrive::Dos("x.bin").c_str(), CFile::modeWrite | CFile::modeReadWrite, &error));
   EXPECT_EQ(error.m_cause, CFileException::genericException) << "read and write bits together";
   try {

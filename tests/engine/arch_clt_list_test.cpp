@@ -154,15 +154,47 @@ TEST_F(ArchCltListTest, AZeroLengthListFileCountsAsNone) {
   EXPECT_FALSE(CArchCltList(kBackup, FALSE, FALSE, TRUE).FindClt(CTaxCID("ACME01")));
 }
 
-TEST_F(ArchCltListTest, AFailedLoadLeavesTheFileFreeForTheNextSave) {
-  WriteBytes(ListFile(), ListBytes(3, Record("ACME01")));
-  CArchCltList list = Saving();
-  EXPECT_FALSE(list.LoadList());
-  ASSERT_TRUE(list.AddClt(MakeRef("BAKER")));
-  list.Flush();
-  CArchCltList reread(kBackup, FALSE, FALSE, FALSE);
-  ASSERT_TRUE(reread.LoadList());
-  EXPECT_EQ(IdsOf(reread), (std::vector<std::string>{"BAKER"}));
+TEST_F(ArchCltListTest, AListFileThatDoesNotLoadIsKeptAsideAndTheCatalogueRebuiltFromTheClientFolders) {
+  for (const char* id : {"ACME01", "BAKER"}) CopyClientToBackup(id);
+  m_ui.Add("when message \"The list of clients*\": answer IDOK");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* keptAs;  // null: nothing is kept aside
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a count beyond the records", ListBytes(3, Record("KLEIN")), "CltBKLst.TV9.damaged",
+       "The list of clients E:\\BACKUP\\CltBKLst.TV9 could not be read. It was kept as "
+       "E:\\BACKUP\\CltBKLst.TV9.damaged, and the list was made again from the client folders of E:\\BACKUP\\."},
+      {"damaged again", ListBytes(1).substr(0, 5), "CltBKLst.TV9.damaged-2",
+       "The list of clients E:\\BACKUP\\CltBKLst.TV9 could not be read. It was kept as "
+       "E:\\BACKUP\\CltBKLst.TV9.damaged-2, and the list was made again from the client folders of E:\\BACKUP\\."},
+      {"empty, as an interrupted save of an older version leaves it", "", nullptr,
+       "The list of clients E:\\BACKUP\\CltBKLst.TV9 was empty, and it was made again from the client folders "
+       "of E:\\BACKUP\\."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes(ListFile(), c.bytes);
+    const std::size_t seenBefore = m_ui.Seen().size();
+    {
+      CArchCltList list = Saving();
+      EXPECT_EQ(IdsOf(list), (std::vector<std::string>{"ACME01", "BAKER"}));
+      ASSERT_TRUE(list.AddClt(MakeRef("KLEIN")));
+      EXPECT_EQ(IdsOf(list), (std::vector<std::string>{"ACME01", "BAKER", "KLEIN"})) << "said once, not again";
+    }
+    std::vector<std::string> messages;
+    for (std::size_t i = seenBefore; i < m_ui.Seen().size(); ++i)
+      if (m_ui.Seen()[i].kind == zd::ui::SeenEvent::Kind::MessageBox) messages.push_back(m_ui.Seen()[i].text);
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    if (c.keptAs != nullptr) {
+      EXPECT_EQ(ReadBytes(CString(kBackup) + c.keptAs), c.bytes) << "kept byte for byte";
+    }
+    CArchCltList reread(kBackup, FALSE, FALSE, FALSE);
+    EXPECT_EQ(IdsOf(reread), (std::vector<std::string>{"ACME01", "BAKER", "KLEIN"}));
+  }
+  EXPECT_FALSE(Exists(CString(kBackup) + "CltBKLst.TV9.damaged-3"));
 }
 
 TEST_F(ArchCltListTest, AnEmptyCatalogueOverwritesOnlyTheStartOfALongerFile) {
@@ -193,9 +225,11 @@ TEST_F(ArchCltListTest, AddingAKnownClientReplacesItsEntryInPlace) {
   EXPECT_EQ(index, 1);
   EXPECT_STREQ(list.GetClients()[1].GetName(), "Baker Brothers");
   EXPECT_TRUE(list.IsModified());
-  // Removing the old entry saved the catalogue without it; adding does not save.
+  // Until the next save the list file keeps the old entry: it never lists the location without
+  // the client.
   CArchCltList between(kBackup, FALSE, FALSE, FALSE);
-  EXPECT_EQ(IdsOf(between), (std::vector<std::string>{"ACME01", "KLEIN"}));
+  EXPECT_EQ(IdsOf(between), (std::vector<std::string>{"ACME01", "BAKER", "KLEIN"}));
+  EXPECT_STREQ(between.GetClients()[1].GetName(), "A client");
   list.Flush();
   CArchCltList after(kBackup, FALSE, FALSE, FALSE);
   EXPECT_EQ(IdsOf(after), (std::vector<std::string>{"ACME01", "BAKER", "KLEIN"}));
@@ -336,20 +370,23 @@ TEST_F(ArchCltListTest, ADestructorWhoseSaveFailsLogsItAndThrowsNothing) {
   EXPECT_EQ(ReadBytes(ListFile()), ListBytes(0));
 }
 
-TEST_F(ArchCltListTest, AReplacementWhoseSaveFailsKeepsTheClient) {
+TEST_F(ArchCltListTest, ASaveThatAReaderHoldsOffChangesNothingAndTheNextOneSaves) {
   {
     CArchCltList list = Saving();
     list.AddClt(MakeRef("ACME01"));
     list.AddClt(MakeRef("BAKER"));
   }
+  const std::string before = ReadBytes(ListFile());
   CArchCltList list = Saving();
   ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_TRUE(list.AddClt(MakeRef("BAKER", "new name")));
   {
     CFile holder(ListFile(), CArchCltList::kReadFlags);  // a reader denies writers
-    EXPECT_TRUE(list.AddClt(MakeRef("BAKER", "new name")));
+    EXPECT_THROW(list.Flush(), CFileException);
   }
-  EXPECT_EQ(IdsOf(list), (std::vector<std::string>{"ACME01", "BAKER"}));
+  EXPECT_EQ(ReadBytes(ListFile()), before);
   EXPECT_TRUE(list.IsModified());
+  EXPECT_EQ(Snapshot(Linux(kBackup)).size(), 1u) << "no temporary file stays";
   list.Flush();
   CArchCltList reread(kBackup, FALSE, FALSE, FALSE);
   ASSERT_EQ(reread.GetCount(), 2);

@@ -176,7 +176,7 @@ TEST_F(WorkerCopyTest, ADeepDestinationIsMadeLevelByLevel) {
   EXPECT_EQ(Catalogued(folder).size(), 1u);
 }
 
-TEST_F(WorkerCopyTest, AFileThatCannotBeCopiedIsShownWithCodeFiveAndTheRestIsCopied) {
+TEST_F(WorkerCopyTest, AFileThatCannotBeCopiedIsShownWithCodeFiveAndNothingOfTheCopyStays) {
   const std::string held = std::string(kData) + "KLEIN\\8KLEINWK.US9";
   // Another program has the file open without sharing it.
   const HANDLE handle = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -186,14 +186,9 @@ TEST_F(WorkerCopyTest, AFileThatCannotBeCopiedIsShownWithCodeFiveAndTheRestIsCop
   EXPECT_EQ(run.codes, std::vector<StatusCode>{StatusCode::Failed});  // and the run ends
   EXPECT_EQ(run.messages,
             std::vector<std::string>{"The process cannot access the file because it is being used by another process.\r\n"});
-  EXPECT_FALSE(Exists(std::string(kBackup) + "KLEIN\\8KLEINWK.US9"));
-  for (const std::string& source : FilesOf("KLEIN").listed) {
-    // The copy's general file carries the run's backup time, which the data location gives back
-    // for a client that was not backed up.
-    if (source == held || IsArchive(source) || NameOf(source) == "8KLEINNG.US9") continue;
-    EXPECT_EQ(ReadFile(kBackup + std::string("KLEIN\\") + NameOf(source)), ReadFile(source)) << source;
-  }
-  EXPECT_FALSE(Exists(std::string(kBackup) + "GREENE"));
+  // A copy without one of its files is no copy: nothing of it is left, nor catalogued.
+  EXPECT_TRUE(Snapshot(Linux(kBackup)).empty());
+  EXPECT_TRUE(Catalogued(kBackup).empty());
 }
 
 TEST_F(WorkerCopyTest, AClientWithoutFilesAtTheSourceIsCodeNine) {

@@ -52,6 +52,7 @@ std::vector<zd::ui::Action> RecordingBackend::WhilePumping(HWND dialog) {
     view.clip = animation.clip;
     view.playing = animation.playing;
     views.push_back(view);
+    if (betweenClients) betweenClients();
   }
   return ScriptedBackend::WhilePumping(dialog);
 }
@@ -103,6 +104,7 @@ RunResult WorkerTest::Run(const std::deque<CCltRef>& clients, const std::string&
                           CArchCltList* archList, const std::string& script, RunOptions options) {
   RecordingBackend backend(script);
   backend.beforeAnswer = options.beforeAnswer;
+  backend.betweenClients = options.betweenClients;
   if (!options.autoClose) backend.Add("when dialog 5444 waits and button 2 reads \"&Done\": click 2");
   zd::ui::ScopedBackend scoped(backend);
   const CEventID event = options.backup ? CEventIDList::Backup : CEventIDList::Restore;

@@ -50,6 +50,9 @@ class RecordingBackend : public zd::ui::ScriptedBackend {
   int MessageBox(const zd::ui::MessageBoxRequest& request) override;
   // Called before a message box is answered (a person doing something first: a new disk).
   std::function<void(const zd::ui::MessageBoxRequest&)> beforeAnswer;
+  // Called each time the status dialog pumps between two clients (another program doing
+  // something meanwhile).
+  std::function<void()> betweenClients;
   std::vector<PumpView> views;
   std::vector<std::string> messages;  // texts of the message boxes, in order
 };
@@ -66,6 +69,8 @@ struct RunOptions {
   OverwriteAnswer answer = OverwriteAnswer::Cancel;
   // What the person does before answering a message box (such as putting a new disk in).
   std::function<void(const zd::ui::MessageBoxRequest&)> beforeAnswer;
+  // What another program does between two clients.
+  std::function<void()> betweenClients;
 };
 
 struct RunResult {

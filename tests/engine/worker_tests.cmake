@@ -12,4 +12,5 @@ zd_worker_suite(worker_tests engine
     worker_space_test.cpp
     worker_copy_test.cpp
     worker_safety_test.cpp
+    worker_staging_test.cpp
     worker_locks_test.cpp)

@@ -1,9 +1,13 @@
 // The host's file helpers on real folders through the drive table.
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include <win32/drives.h>
+#include <win32/errors.h>
 #include <win32/files.h>
 #include <win32/paths.h>
 
@@ -158,6 +162,74 @@ TEST_F(FilesTest, TemporaryFoldersGoWithTheirAllocatorAndLinksAreNotFollowed) {
   }
   for (const Path& folder : made) EXPECT_FALSE(VEKFile::Exist(folder.c_str())) << folder.c_str();
   EXPECT_TRUE(VEKFile::Exist("C:\\KEEP\\precious.txt"));
+}
+
+// A folder tree with a read-only file, a subfolder and a link out of it.
+class TreesTest : public FilesTest {
+ protected:
+  void SetUp() override {
+    FilesTest::SetUp();
+    ASSERT_TRUE(VEKFile::MkdirAll("C:\\TREE\\SUB"));
+    ASSERT_TRUE(VEKFile::MkdirAll("C:\\OUTSIDE"));
+    ASSERT_TRUE(WriteWholeFile("C:\\OUTSIDE\\precious.txt", "x", 1));
+    ASSERT_TRUE(WriteWholeFile("C:\\TREE\\ro.txt", "read-only", 9));
+    ASSERT_TRUE(WriteWholeFile("C:\\TREE\\SUB\\deep.txt", "deep", 4));
+    ASSERT_TRUE(WriteWholeFile("C:\\TREE\\.~1-2.tmp", "half", 4));
+    ASSERT_TRUE(SetFileAttributesA("C:\\TREE\\ro.txt", FILE_ATTRIBUTE_READONLY));
+    ASSERT_EQ(::symlink(DrivePath("C", "OUTSIDE").c_str(), DrivePath("C", "TREE/out").c_str()), 0);
+  }
+  static std::string Read(const std::string& path) { return ReadLinuxFile(path); }
+  static struct stat Status(const std::string& path) {
+    struct stat info {};
+    ::lstat(path.c_str(), &info);
+    return info;
+  }
+};
+
+TEST_F(TreesTest, ACloneSharesEveryFileAndRemovingItChangesNothingOfTheOriginal) {
+  ASSERT_TRUE(VEKFile::CloneTree("C:\\TREE", "C:\\COPY", [](const CString& name) { return name.Right(4) == ".tmp"; }));
+  const std::string tree = DrivePath("C", "TREE");
+  const std::string copy = DrivePath("C", "COPY");
+  EXPECT_EQ(Status(copy + "/ro.txt").st_ino, Status(tree + "/ro.txt").st_ino) << "a hard link";
+  EXPECT_EQ(Read(copy + "/SUB/deep.txt"), "deep");
+  EXPECT_EQ(std::filesystem::read_symlink(copy + "/out"), DrivePath("C", "OUTSIDE")) << "a link stays a link";
+  EXPECT_FALSE(std::filesystem::exists(copy + "/.~1-2.tmp")) << "left out";
+  EXPECT_FALSE(VEKFile::CloneTree("C:\\TREE", "C:\\COPY"));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+
+  // A new file written into the copy has no other link; the shared ones are not flushed again.
+  ASSERT_TRUE(WriteWholeFile("C:\\COPY\\SUB\\new.txt", "new", 3));
+  EXPECT_TRUE(VEKFile::FlushTree("C:\\COPY"));
+
+  ASSERT_TRUE(VEKFile::RemoveTree("C:\\COPY"));
+  EXPECT_FALSE(std::filesystem::exists(copy));
+  EXPECT_EQ(Status(tree + "/ro.txt").st_mode & 0777, 0444u) << "the read-only file keeps its attribute";
+  EXPECT_EQ(Read(tree + "/SUB/deep.txt"), "deep");
+  EXPECT_EQ(Read(DrivePath("C", "OUTSIDE/precious.txt")), "x");
+  EXPECT_TRUE(VEKFile::RemoveTree("C:\\TREE\\out")) << "a link is removed itself";
+  EXPECT_EQ(Read(DrivePath("C", "OUTSIDE/precious.txt")), "x");
+}
+
+TEST_F(TreesTest, NestingIsJudgedOnDiskThroughLinksAndCase) {
+  ASSERT_EQ(::symlink(DrivePath("C", "TREE").c_str(), DrivePath("C", "ALIAS").c_str()), 0);
+  using N = VEKFile::Nesting;
+  struct Case {
+    const char* folder;
+    const char* other;
+    N nesting;
+  };
+  const Case cases[] = {
+      {"C:\\TREE", "C:\\TREE\\", N::Same},
+      {"c:\\tree\\sub", "C:\\TREE", N::Inside},
+      {"C:\\ALIAS\\SUB", "C:\\TREE\\SUB", N::Same},
+      {"C:\\ALIAS\\SUB\\NEW\\DEEPER", "C:\\tree\\sub", N::Inside},  // not made yet
+      {"C:\\TREE\\out\\X", "C:\\OUTSIDE", N::Inside},
+      {"C:\\", "C:\\TREE\\SUB", N::Holds},
+      {"C:\\TREE", "C:\\TREEHOUSE", N::Apart},
+      {"C:\\OUTSIDE", "C:\\TREE\\SUB", N::Apart},
+      {"Q:\\NOWHERE", "C:\\TREE", N::Apart},
+  };
+  for (const Case& c : cases) EXPECT_EQ(VEKFile::NestingOf(c.folder, c.other), c.nesting) << c.folder << " / " << c.other;
 }
 
 }  // namespace

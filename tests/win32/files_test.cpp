@@ -164,6 +164,43 @@ TEST_F(FilesTest, MoveRefusesAnExistingTargetAndMovesAcrossFileSystems) {
   std::filesystem::remove_all(other);
 }
 
+TEST_F(FilesTest, MoveExReplacesAFileInOneStepWhereWindowsWould) {
+  Write("c/new.dat", "new");
+  Write("c/list.dat", "old");
+  EXPECT_FALSE(MoveFileExA("C:\\new.dat", "C:\\list.dat", 0));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_ALREADY_EXISTS});
+  EXPECT_TRUE(MoveFileExA("C:\\new.dat", "C:\\list.dat", MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+  EXPECT_EQ(Read("c/list.dat"), "new");
+  EXPECT_FALSE(Exists("c/new.dat"));
+
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+    DWORD error;
+  };
+  Write("c/file.dat", "file");
+  Write("c/ro.dat", "read-only");
+  SetMode("c/ro.dat", 0444);
+  Folder("c/folder");
+  Folder("c/other");
+  const Case refused[] = {
+      {"onto a read-only file", "C:\\file.dat", "C:\\ro.dat", ERROR_ACCESS_DENIED},
+      {"onto a folder", "C:\\file.dat", "C:\\folder", ERROR_ACCESS_DENIED},
+      {"a folder onto a file", "C:\\folder", "C:\\file.dat", ERROR_ACCESS_DENIED},
+      {"a folder onto a folder", "C:\\folder", "C:\\other", ERROR_ACCESS_DENIED},
+      {"from nowhere", "C:\\gone.dat", "C:\\file.dat", ERROR_FILE_NOT_FOUND},
+  };
+  for (const Case& c : refused) {
+    EXPECT_FALSE(MoveFileExA(c.from, c.to, MOVEFILE_REPLACE_EXISTING)) << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+  }
+  EXPECT_EQ(Read("c/file.dat"), "file");
+  EXPECT_EQ(Read("c/ro.dat"), "read-only");
+  EXPECT_TRUE(Exists("c/folder"));
+  EXPECT_TRUE(Exists("c/other"));
+}
+
 struct DeleteCase {
   const char* path;
   DWORD error;

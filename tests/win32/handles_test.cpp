@@ -192,6 +192,93 @@ TEST_F(HandlesTest, ShareModesGuardDeletionCopyingAndTruncation) {
   CloseHandle(shared);
 }
 
+TEST_F(HandlesTest, ReplacingAFileAsksTheOpensOfTheOldOneToShareDelete) {
+  Write("c/list.TV9", "old");
+  Write("c/new.tmp", "new");
+  HANDLE reader = Open("C:\\list.TV9", kRead, kShareRead);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(MoveFileExA("C:\\new.tmp", "C:\\list.TV9", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_SHARING_VIOLATION});
+  EXPECT_EQ(Read("c/list.TV9"), "old");
+  Close(reader);
+  HANDLE sharing = Open("C:\\list.TV9", kRead, FILE_SHARE_READ | FILE_SHARE_DELETE);
+  ASSERT_NE(sharing, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(MoveFileExA("C:\\new.tmp", "C:\\list.TV9", MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(Read("c/list.TV9"), "new");
+  char bytes[4] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(sharing, bytes, 3, &got, nullptr));
+  EXPECT_EQ(std::string(bytes, got), "old") << "an open handle keeps the file it opened";
+  Close(sharing);
+}
+
+// Locks a range beyond any data, as a writer that keeps others out of a file without keeping
+// readers out would.
+BOOL LockRange(HANDLE handle, ULONGLONG offset, ULONGLONG length, DWORD flags) {
+  OVERLAPPED at;
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return LockFileEx(handle, flags, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
+}
+BOOL UnlockRange(HANDLE handle, ULONGLONG offset, ULONGLONG length) {
+  OVERLAPPED at;
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return UnlockFileEx(handle, 0, static_cast<DWORD>(length), static_cast<DWORD>(length >> 32), &at);
+}
+
+TEST_F(HandlesTest, ByteRangeLocksHoldBetweenHandlesWhereverTheRangesOverlap) {
+  Write("c/list.TV9", "data");
+  constexpr ULONGLONG kFar = 1ULL << 40;
+  constexpr DWORD kExclusive = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  constexpr DWORD kShared = LOCKFILE_FAIL_IMMEDIATELY;
+  struct Case {
+    DWORD first;
+    ULONGLONG firstOffset;
+    DWORD second;
+    ULONGLONG secondOffset;
+    bool secondLocks;
+  };
+  const Case cases[] = {
+      {kExclusive, kFar, kExclusive, kFar, false},
+      {kExclusive, kFar, kShared, kFar + 1, false},  // overlapping, not the same start
+      {kShared, kFar, kExclusive, kFar, false},
+      {kShared, kFar, kShared, kFar, true},
+      {kExclusive, kFar, kExclusive, kFar + 2, true},  // ranges apart
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.first << "@" << c.firstOffset << " then " << c.second << "@"
+                                      << c.secondOffset);
+    HANDLE first = Open("C:\\list.TV9", kRead, kShareAll | FILE_SHARE_DELETE);
+    HANDLE second = Open("C:\\list.TV9", kRead, kShareAll | FILE_SHARE_DELETE);
+    ASSERT_TRUE(LockRange(first, c.firstOffset, 2, c.first));
+    EXPECT_EQ(LockRange(second, c.secondOffset, 2, c.second) != FALSE, c.secondLocks);
+    if (!c.secondLocks) {
+      EXPECT_EQ(GetLastError(), DWORD{ERROR_LOCK_VIOLATION});
+    }
+    // A lock keeps no reader out: only the opens' share modes do.
+    HANDLE reader = Open("C:\\list.TV9", kRead, kShareRead);
+    EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+    if (reader != INVALID_HANDLE_VALUE) Close(reader);
+    Close(first);  // closing lets the lock go
+    EXPECT_TRUE(LockRange(second, c.firstOffset, 2, kExclusive));
+    Close(second);
+  }
+
+  HANDLE handle = Open("C:\\list.TV9", kRead, kShareAll);
+  EXPECT_FALSE(UnlockRange(handle, kFar, 1));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_NOT_LOCKED});
+  EXPECT_FALSE(LockRange(handle, 1ULL << 60, 1, kExclusive));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+  ASSERT_TRUE(LockRange(handle, kFar, 1, kExclusive));
+  HANDLE other = Open("C:\\list.TV9", kRead, kShareAll);
+  EXPECT_FALSE(LockRange(other, kFar, 1, kExclusive));
+  EXPECT_TRUE(UnlockRange(handle, kFar, 1));
+  EXPECT_TRUE(LockRange(other, kFar, 1, kExclusive));
+  Close(other);
+  Close(handle);
+}
+
 // A second process holds the file open with the given access and share mode until it is
 // killed; the pipe tells when the file is open.
 class Holder {
@@ -244,6 +331,33 @@ TEST_F(HandlesTest, ShareModesHoldBetweenProcessesAndEndWithTheProcess) {
     EXPECT_NE(after, INVALID_HANDLE_VALUE);
     if (after != INVALID_HANDLE_VALUE) Close(after);
   }
+}
+
+TEST_F(HandlesTest, AnotherProcesssByteRangeLockHoldsUntilItEnds) {
+  Write("c/list.TV9", "data");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    HANDLE handle = CreateFileA("C:\\list.TV9", kRead, kShareAll | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const char status = handle != INVALID_HANDLE_VALUE && LockRange(handle, 1ULL << 40, 1, LOCKFILE_EXCLUSIVE_LOCK) ? 'y' : 'n';
+    if (write(ready[1], &status, 1) != 1) _exit(2);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char status = 0;
+  ASSERT_EQ(read(ready[0], &status, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(status, 'y');
+  HANDLE mine = Open("C:\\list.TV9", kRead, kShareAll | FILE_SHARE_DELETE);
+  EXPECT_FALSE(LockRange(mine, 1ULL << 40, 1, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY));
+  EXPECT_EQ(GetLastError(), DWORD{ERROR_LOCK_VIOLATION});
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  EXPECT_TRUE(LockRange(mine, 1ULL << 40, 1, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY));
+  Close(mine);
 }
 
 }  // namespace

@@ -225,23 +225,6 @@ BOOL VEKFile::Rmdir(LPCTSTR path) { return path != nullptr && RemoveDirectoryA(p
 
 BOOL VEKFile::Remove(LPCTSTR path) { return path != nullptr && DeleteFileA(path); }
 
-BOOL VEKFile::RemoveTree(LPCTSTR path) {
-  if (path == nullptr || !IsDir(path)) return FALSE;
-  CString folder(path);
-  TermPath(folder, 1);
-  for (const FoundEntry& entry : Find(folder + "*")) {
-    const CString full = folder + entry.name;
-    if (entry.folder) {
-      RemoveTree(full);
-    } else {
-      SetFileAttributesA(full, FILE_ATTRIBUTE_NORMAL);
-      DeleteFileA(full);
-    }
-  }
-  TermPath(folder, 0);
-  return RemoveDirectoryA(folder) || !Exist(folder);
-}
-
 void VEKFile::SplitPath(LPCTSTR path, CString* folder, CString* name) {
   const CString text(path != nullptr ? path : "");
   int cut = text.GetLength();

@@ -105,6 +105,11 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return unlink(from.c_str());
 }
 
+bool SyncFolderOf(const std::string& path) {
+  const UniqueFd folder(open(ParentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return folder.Valid() && fsync(folder.Get()) == 0;
+}
+
 bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destination, bool noReplace) {
   std::string temporary;
   UniqueFd out;

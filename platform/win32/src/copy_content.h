@@ -18,4 +18,8 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
 // rename() that fails with EEXIST rather than replace an existing `to`.
 int RenameNoReplace(const std::string& from, const std::string& to);
 
+// Makes the entries of the folder that holds `path` durable (fsync of the folder); false with
+// errno set.
+bool SyncFolderOf(const std::string& path);
+
 }  // namespace zd::win32::detail

@@ -95,6 +95,11 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
 }
 
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
+  return MoveFileExA(lpExistingFileName, lpNewFileName, MOVEFILE_COPY_ALLOWED);
+}
+
+BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags) {
+  const bool replace = (dwFlags & MOVEFILE_REPLACE_EXISTING) != 0;
   auto source = Resolve(lpExistingFileName);
   if (!source) return FALSE;
   if (!source->exists) return Fail(ERROR_FILE_NOT_FOUND);
@@ -105,31 +110,47 @@ BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName) {
   if (!destination) return FALSE;
 
   std::string to = destination->path;
+  bool replacing = false;
   if (destination->exists) {
-    if (!SameEntryOtherCase(source->path, destination->path)) return Fail(ERROR_ALREADY_EXISTS);
-    // The same entry under another case: rename to the name as given. Nothing else can be
-    // replaced, and a server that folds case sees the new name taken by the entry itself.
-    to = destination->GivenPath();
-    if (to == source->path) return TRUE;
-    if (rename(source->path.c_str(), to.c_str()) == 0) return TRUE;
-    return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+    if (SameEntryOtherCase(source->path, destination->path)) {
+      // The same entry under another case: rename to the name as given. A server that folds case
+      // sees the new name taken by the entry itself, so the rename may replace.
+      to = destination->GivenPath();
+      if (to == source->path) return TRUE;
+      if (rename(source->path.c_str(), to.c_str()) == 0) return TRUE;
+      return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+    }
+    if (!replace) return Fail(ERROR_ALREADY_EXISTS);
+    // Only a file replaces a file, and only one that may be deleted.
+    if (source->IsDirectory() || (!destination->isLink && destination->IsDirectory())) return Fail(ERROR_ACCESS_DENIED);
+    if (!destination->isLink && destination->IsReadOnly()) return Fail(ERROR_ACCESS_DENIED);
+    if (!destination->isLink && DeniedElsewhere(*destination, zd::win32::detail::kRightDelete))
+      return Fail(ERROR_SHARING_VIOLATION);
+    replacing = true;
   }
-  if (zd::win32::detail::RenameNoReplace(source->path, to) == 0) return TRUE;
+  const int renamed = replacing ? rename(source->path.c_str(), to.c_str())
+                                : zd::win32::detail::RenameNoReplace(source->path, to);
+  if (renamed == 0) {
+    if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0 && !zd::win32::detail::SyncFolderOf(to)) return FailErrno();
+    return TRUE;
+  }
   if (errno != EXDEV) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
 
   // Another file system: a file is copied and the original removed; a folder cannot move.
-  if (source->IsDirectory() || !source->reachable) return Fail(ERROR_NOT_SAME_DEVICE);
+  if ((dwFlags & MOVEFILE_COPY_ALLOWED) == 0 || source->IsDirectory() || !source->reachable)
+    return Fail(ERROR_NOT_SAME_DEVICE);
   auto opened = zd::win32::detail::OpenTarget(*source, {GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 0});
   if (!opened) return FALSE;
-  if (!CopyOpenFile(opened->fd.Get(), source->info, *destination, true)) {
+  if (!CopyOpenFile(opened->fd.Get(), source->info, *destination, !replace)) {
     if (GetLastError() == ERROR_FILE_EXISTS) SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
   if (unlink(source->path.c_str()) != 0) {
     const int err = errno;
-    unlink(destination->path.c_str());  // leave things as they were
+    if (!replacing) unlink(destination->path.c_str());  // leave things as they were
     return Fail(zd::win32::ErrorFromErrno(err));
   }
+  if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0 && !zd::win32::detail::SyncFolderOf(destination->path)) return FailErrno();
   return TRUE;
 }
 

@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 #include "result.h"
 #include "file_info.h"
@@ -33,13 +37,25 @@ using zd::win32::detail::HandleTable;
 using zd::win32::detail::kRightRead;
 using zd::win32::detail::kRightWrite;
 
+// A byte range this handle has locked (LockFileEx).
+struct RangeLock {
+  unsigned long long offset = 0;
+  unsigned long long length = 0;
+  bool exclusive = false;
+};
+
 struct FileObject {
   zd::win32::detail::UniqueFd fd;
   unsigned rights = 0;
   bool directory = false;
   bool deleteOnClose = false;
   std::string path;
+  std::vector<RangeLock> locks;
 };
+
+unsigned long long Join(DWORD low, DWORD high) {
+  return static_cast<unsigned long long>(high) << 32 | static_cast<unsigned long long>(low);
+}
 
 HandleTable<FileObject>& Files() {
   static HandleTable<FileObject> table;
@@ -266,6 +282,42 @@ BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFil
   out.nNumberOfLinks = static_cast<DWORD>(info.st_nlink);
   out.nFileIndexHigh = HighPart(info.st_ino);
   out.nFileIndexLow = LowPart(info.st_ino);
+  return TRUE;
+}
+
+BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped) {
+  auto file = Lookup(hFile);
+  if (!file) return FALSE;
+  if (dwReserved != 0 || lpOverlapped == nullptr || file->directory) return Fail(ERROR_INVALID_PARAMETER);
+  const RangeLock range{Join(lpOverlapped->Offset, lpOverlapped->OffsetHigh),
+                        Join(nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh),
+                        (dwFlags & LOCKFILE_EXCLUSIVE_LOCK) != 0};
+  const int mode = fcntl(file->fd.Get(), F_GETFL);
+  const bool readable = mode >= 0 && (mode & O_ACCMODE) != O_WRONLY;
+  while (!zd::win32::detail::PlaceRangeLock(file->fd.Get(), readable, range.offset, range.length, range.exclusive)) {
+    if ((dwFlags & LOCKFILE_FAIL_IMMEDIATELY) != 0 || GetLastError() != ERROR_LOCK_VIOLATION) return FALSE;
+    const struct timespec pause {0, 20000000L};
+    nanosleep(&pause, nullptr);
+  }
+  file->locks.push_back(range);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
+BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh,
+                  LPOVERLAPPED lpOverlapped) {
+  auto file = Lookup(hFile);
+  if (!file) return FALSE;
+  if (dwReserved != 0 || lpOverlapped == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const unsigned long long offset = Join(lpOverlapped->Offset, lpOverlapped->OffsetHigh);
+  const unsigned long long length = Join(nNumberOfBytesToUnlockLow, nNumberOfBytesToUnlockHigh);
+  const auto held = std::find_if(file->locks.begin(), file->locks.end(), [&](const RangeLock& lock) {
+    return lock.offset == offset && lock.length == length;
+  });
+  if (held == file->locks.end()) return Fail(ERROR_NOT_LOCKED);
+  zd::win32::detail::RemoveRangeLock(file->fd.Get(), offset, length, held->exclusive);
+  file->locks.erase(held);
   return TRUE;
 }
 

@@ -22,16 +22,19 @@ int RightIndex(unsigned right) { return right == kRightRead ? 0 : right == kRigh
 off_t AccessRegion(unsigned right) { return kBase + RightIndex(right) * kRegionSize; }
 off_t DenyRegion(unsigned right) { return kBase + (3 + RightIndex(right)) * kRegionSize; }
 
-// Whether an open other than `fd` holds a mark in the region starting at `start`.
-bool OtherMarkIn(int fd, off_t start) {
+// Whether an open other than `fd` holds a mark in the range [start, start + length).
+bool OtherMarkIn(int fd, off_t start, off_t length = kRegionSize) {
   struct flock probe {};
   probe.l_type = F_WRLCK;
   probe.l_whence = SEEK_SET;
   probe.l_start = start;
-  probe.l_len = kRegionSize;
+  probe.l_len = length;
   if (fcntl(fd, F_OFD_GETLK, &probe) != 0) return false;
   return probe.l_type != F_UNLCK;
 }
+
+constexpr off_t kExclusiveRangeBase = off_t{1} << 60;
+constexpr off_t kSharedRangeBase = off_t{1} << 61;
 
 // Each open marks its own byte of a region, so that marks of write-only descriptors, which can
 // only be exclusive locks, do not collide; a byte taken by another open is skipped.
@@ -118,6 +121,52 @@ bool OthersDeny(int fd, unsigned rights) {
   for (unsigned right : kRights)
     if ((rights & right) != 0 && OtherMarkIn(fd, DenyRegion(right))) return true;
   return false;
+}
+
+bool PlaceRangeLock(int fd, bool readable, unsigned long long offset, unsigned long long length, bool exclusive) {
+  if (length == 0 || offset >= kMaxRangeLockEnd || length > kMaxRangeLockEnd - offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  const off_t start = static_cast<off_t>(offset);
+  const off_t size = static_cast<off_t>(length);
+  const off_t own = (exclusive ? kExclusiveRangeBase : kSharedRangeBase) + start;
+  constexpr int kAttempts = 3;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    struct flock mark {};
+    mark.l_type = readable ? F_RDLCK : F_WRLCK;
+    mark.l_whence = SEEK_SET;
+    mark.l_start = own;
+    mark.l_len = size;
+    if (fcntl(fd, F_OFD_SETLK, &mark) != 0) {
+      if (LocksUnsupported(errno)) return true;
+      if (errno != EAGAIN && errno != EACCES) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+      }
+    } else {
+      const bool conflict = OtherMarkIn(fd, kExclusiveRangeBase + start, size) ||
+                            (exclusive && OtherMarkIn(fd, kSharedRangeBase + start, size));
+      if (!conflict) return true;
+      mark.l_type = F_UNLCK;
+      fcntl(fd, F_OFD_SETLK, &mark);
+    }
+    if (attempt + 1 < kAttempts) {
+      const struct timespec pause {0, (attempt + 1) * 1000000L + (getpid() % 7) * 100000L};
+      nanosleep(&pause, nullptr);
+    }
+  }
+  SetLastError(ERROR_LOCK_VIOLATION);
+  return false;
+}
+
+void RemoveRangeLock(int fd, unsigned long long offset, unsigned long long length, bool exclusive) {
+  struct flock mark {};
+  mark.l_type = F_UNLCK;
+  mark.l_whence = SEEK_SET;
+  mark.l_start = (exclusive ? kExclusiveRangeBase : kSharedRangeBase) + static_cast<off_t>(offset);
+  mark.l_len = static_cast<off_t>(length);
+  fcntl(fd, F_OFD_SETLK, &mark);
 }
 
 }  // namespace zd::win32::detail

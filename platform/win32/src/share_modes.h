@@ -22,4 +22,13 @@ bool PlaceShareMarks(int fd, bool readable, unsigned rights, unsigned shared);
 // Whether an open of the same file, other than through `fd`, does not share one of `rights`.
 bool OthersDeny(int fd, unsigned rights);
 
+// Byte-range locks (LockFileEx), by the same scheme in two more regions: exclusive locks mark
+// [2^60 + offset, length), shared ones [2^61 + offset, length). An exclusive lock conflicts with
+// another open's mark in either region, a shared one with marks in the exclusive region. The
+// range must end by 2^60 (ERROR_INVALID_PARAMETER). False with ERROR_LOCK_VIOLATION on a
+// conflict, after a few short retries.
+constexpr unsigned long long kMaxRangeLockEnd = 1ULL << 60;
+bool PlaceRangeLock(int fd, bool readable, unsigned long long offset, unsigned long long length, bool exclusive);
+void RemoveRangeLock(int fd, unsigned long long offset, unsigned long long length, bool exclusive);
+
 }  // namespace zd::win32::detail

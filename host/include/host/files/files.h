@@ -2,6 +2,7 @@
 // every operation goes through the Win32 layer, so the drive table decides what exists.
 #pragma once
 
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -129,9 +130,26 @@ class VEKFile {
   static BOOL MkdirAll(LPCTSTR path);
   static BOOL Rmdir(LPCTSTR path);  // an empty folder
   static BOOL Remove(LPCTSTR path);  // a file
-  // Removes a folder with everything in it (read-only files too); a symbolic link is removed
-  // itself, never followed. TRUE when the folder is gone.
+  // Removes a folder with everything in it (read-only files too, whose attributes are never
+  // changed, so that another link to such a file keeps them); a symbolic link is removed itself,
+  // never followed. TRUE when the folder is gone.
   static BOOL RemoveTree(LPCTSTR path);
+  // Makes destination (which must not exist; its parent must) a copy of the folder source that
+  // takes no room: the same folders with the same permissions, every file a hard link to the
+  // source's (a copy where the file system cannot link), every symbolic link a link to the same
+  // target, never followed. Names that leaveOut answers true for are left out at every level;
+  // entries that are neither files, folders nor links are not copied. TRUE when the whole tree
+  // was made; otherwise the last error says why, and what was made stays.
+  static BOOL CloneTree(LPCTSTR source, LPCTSTR destination,
+                        const std::function<bool(const CString& name)>& leaveOut = {});
+  // Makes durable (fsync) every file of a folder that has no other link — what was written into
+  // a copy made by CloneTree — and the folders themselves. TRUE when all of it is on the disk.
+  static BOOL FlushTree(LPCTSTR folder);
+  // How a folder lies against another on disk, both resolved as the drive table maps them, with
+  // their links followed and names compared ignoring case: the same folder, inside the other,
+  // holding the other, or apart. Neither needs to exist.
+  enum class Nesting { Apart, Same, Inside, Holds };
+  static Nesting NestingOf(LPCTSTR folder, LPCTSTR other);
   // folder gets the part up to and including the last separator, name the rest.
   static void SplitPath(LPCTSTR path, CString* folder, CString* name);
   // The C run-time split: drive ("X:"), folder (with its separators), name, extension (with its dot).

@@ -84,7 +84,10 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error) {
   }
   char fullPath[MAX_PATH];
   if (!AfxFullPath(fullPath, fileName)) {
-    Fail(error, CFileException::badPath, ERROR_PATH_NOT_FOUND, fileName);
+    // A name that does not fit the path buffer is said to be too long, not missing.
+    const DWORD needed = GetFullPathNameA(fileName, 0, nullptr, nullptr);
+    Fail(error, CFileException::badPath, needed >= MAX_PATH ? ERROR_FILENAME_EXCED_RANGE : ERROR_PATH_NOT_FOUND,
+         fileName);
     return FALSE;
   }
   HANDLE handle = CreateFileA(fileName, DesiredAccess(openFlags), ShareMode(openFlags), nullptr,

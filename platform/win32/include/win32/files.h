@@ -48,6 +48,16 @@ using LPWIN32_FILE_ATTRIBUTE_DATA = WIN32_FILE_ATTRIBUTE_DATA*;
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 // Fails with ERROR_ALREADY_EXISTS when the target exists; moves files across file systems.
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+
+#define MOVEFILE_REPLACE_EXISTING 0x00000001
+#define MOVEFILE_COPY_ALLOWED 0x00000002
+#define MOVEFILE_WRITE_THROUGH 0x00000008
+// MoveFileA with flags. MOVEFILE_REPLACE_EXISTING replaces an existing file in one step (never a
+// folder, ERROR_ACCESS_DENIED; nor a read-only file, ERROR_ACCESS_DENIED; nor one open elsewhere
+// without FILE_SHARE_DELETE, ERROR_SHARING_VIOLATION). Without MOVEFILE_COPY_ALLOWED a move to
+// another file system fails with ERROR_NOT_SAME_DEVICE. MOVEFILE_WRITE_THROUGH returns once the
+// new name is on the disk.
+BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags);
 // A read-only file cannot be deleted (ERROR_ACCESS_DENIED), nor one that is open elsewhere
 // without FILE_SHARE_DELETE (ERROR_SHARING_VIOLATION). A symbolic link is deleted itself.
 BOOL DeleteFileA(LPCSTR lpFileName);

@@ -89,5 +89,19 @@ BOOL GetFileTime(HANDLE hFile, LPFILETIME lpCreationTime, LPFILETIME lpLastAcces
 BOOL SetFileTime(HANDLE hFile, const FILETIME* lpCreationTime, const FILETIME* lpLastAccessTime,
                  const FILETIME* lpLastWriteTime);
 BOOL GetFileInformationByHandle(HANDLE hFile, LPBY_HANDLE_FILE_INFORMATION lpFileInformation);
+#define LOCKFILE_FAIL_IMMEDIATELY 0x00000001
+#define LOCKFILE_EXCLUSIVE_LOCK 0x00000002
+// Locks a byte range of an open file against other handles, in this process and in others: an
+// exclusive lock conflicts with any other lock of an overlapping range, a shared one with
+// exclusive ones. The range starts at lpOverlapped's Offset and OffsetHigh and may lie beyond
+// the end of the file (up to 2^60); it need not hold data. With LOCKFILE_FAIL_IMMEDIATELY a
+// conflict fails at once with ERROR_LOCK_VIOLATION, otherwise the call waits. The locks are
+// advisory (reads and writes of other handles are not refused) and go when the handle closes or
+// its process ends. A file system without byte-range locks lets every lock through.
+BOOL LockFileEx(HANDLE hFile, DWORD dwFlags, DWORD dwReserved, DWORD nNumberOfBytesToLockLow,
+                DWORD nNumberOfBytesToLockHigh, LPOVERLAPPED lpOverlapped);
+// Releases a range this handle locked (ERROR_NOT_LOCKED when it holds none there).
+BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLow, DWORD nNumberOfBytesToUnlockHigh,
+                  LPOVERLAPPED lpOverlapped);
 // Closes a file handle (a search handle closes with FindClose).
 BOOL CloseHandle(HANDLE hObject);

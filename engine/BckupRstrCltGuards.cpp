@@ -1,0 +1,143 @@
+// The worker's guards around a copy: a destination that would overwrite its own source, what an
+// interrupted run left in the data location, a client without return files, links in a backup
+// location, and a backup location that another run holds.
+#include <afx/msgbox.h>
+#include <win32/errors.h>
+#include <win32/files.h>
+
+#include <utility>
+#include <vector>
+
+#include "engine/ArchCltList.h"
+#include "engine/BckupRstrClt.h"
+#include "engine/CltStaging.h"
+#include "engine/SystemText.h"
+#include "host/app/log.h"
+#include "host/clients/cltkey.h"
+#include "host/clients/names.h"
+#include "host/files/files.h"
+#include "host/profile/tax.h"
+#include "status/CltBRStatus.h"
+
+namespace {
+
+CString WithBackslash(CString folder) {
+  TermPath(folder, 1);
+  return folder;
+}
+
+const char* NestingWords(VEKFile::Nesting nesting) {
+  switch (nesting) {
+    case VEKFile::Nesting::Same: return "is";
+    case VEKFile::Nesting::Inside: return "lies inside";
+    case VEKFile::Nesting::Holds: return "holds";
+    case VEKFile::Nesting::Apart: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+bool CBckupRstrClt::IsLink(const CString& path) {
+  CString entry = path;
+  TermPath(entry, 0);
+  const DWORD attributes = GetFileAttributesA(entry);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+void CBckupRstrClt::Refuse(const CString& reason) {
+  vek_core_library::dbg::log(kLogChannel) << "Process() - " << reason;
+  AfxMessageBox(reason, MB_OK);
+  m_nResult = StatusCode::Failed;
+}
+
+bool CBckupRstrClt::SourceAndDestinationApart() {
+  // The client's own folders on each side; a backup also reads the inventory wherever its folder
+  // leads.
+  std::vector<CString> sources = {m_strSrcPath};
+  std::vector<CString> destinations = {m_strDstPath};
+  if (!GetDepDir().IsEmpty()) {
+    if (IsBackup()) {
+      sources.push_back(GetDepDir());
+      sources.push_back(WithBackslash(GetDepDir() + kInventoryFolder));
+    } else {
+      destinations.push_back(GetDepDir());
+    }
+  }
+  for (const CString& source : sources) {
+    for (const CString& destination : destinations) {
+      // Told as a person sees it: where the backup goes, or where the restore comes from.
+      const CString& subject = IsBackup() ? destination : source;
+      const CString& other = IsBackup() ? source : destination;
+      const VEKFile::Nesting nesting = VEKFile::NestingOf(subject, other);
+      if (nesting == VEKFile::Nesting::Apart) continue;
+      Refuse(GetCID().GetString() + (IsBackup() ? " cannot be backed up to " : " cannot be restored from ") +
+             WithBackslash(subject) + ": that folder " + NestingWords(nesting) + " the client's folder " +
+             WithBackslash(other) + ".");
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CBckupRstrClt::RecoverDataLocation() {
+  const CString dataParent = IsBackup() ? m_pJob->m_strSrcPath : m_pJob->m_strDstPath;
+  const std::vector<CString> parents = {dataParent, m_pJob->m_strDepPath};
+  bool committed = false;
+  if (!CCltStaging::Recover(GetCID(), parents, &committed)) {
+    Refuse("An interrupted run left " + GetCID().GetString() + " half moved in " + dataParent +
+           ", and it cannot be put right: " + SystemText(GetLastError()).TrimRight());
+    return false;
+  }
+  if (!committed) return true;
+  // An interrupted restore put the client in place; the host's list learns of it now.
+  CTaxCltKey key;
+  if (key.bAttach(GetCID(), false)) CTax::inst().CltList()->SetClt(key);
+  for (const CString& parent : parents) CCltStaging::RemoveRecord(parent, GetCID());
+  return true;
+}
+
+bool CBckupRstrClt::HasReturnFiles() const {
+  for (int i = 0; i < m_nFileCnt && i < m_strFNms.GetSize(); ++i) {
+    CString name;
+    VEKFile::SplitPath(m_strFNms[i], nullptr, &name);
+    if (host::SysOfGeneralFileName(name) != tsNone && !host::StateOfFileName(name).IsEmpty()) return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The first link at or below the folder, walked without following any; "" when there is none.
+CString FirstLinkIn(const CString& folder) {
+  if (CBckupRstrClt::IsLink(folder)) return folder;
+  CString prefix = folder;
+  TermPath(prefix, 1);
+  std::vector<CString> folders;
+  for (VEKFile::iterator it = VEKFile::beginFiles(prefix + "*"); it != VEKFile::endFiles(); ++it) {
+    // A search lists a link as a plain entry; its attributes tell it apart.
+    const DWORD attributes = GetFileAttributesA(it.path());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return it.path();
+  }
+  for (VEKFile::iterator it = VEKFile::beginDirs(prefix + "*"); it != VEKFile::endDirs(); ++it) folders.push_back(it.path());
+  for (const CString& sub : folders)
+    if (const CString link = FirstLinkIn(sub); !link.IsEmpty()) return link;
+  return CString();
+}
+
+}  // namespace
+
+bool CBckupRstrClt::SourceHasNoLinks() {
+  const CString link = FirstLinkIn(m_strSrcPath);
+  if (link.IsEmpty()) return true;
+  Refuse(link + " is a symbolic link. Nothing is read through a link in a backup location, so " + GetCID().GetString() +
+         " was not restored.");
+  return false;
+}
+
+bool CBckupRstrClt::OpenLocationForRun() {
+  CString why;
+  if (m_pStatus->m_pArchList->OpenForRun(&why)) return true;
+  Refuse(why);
+  return false;
+}

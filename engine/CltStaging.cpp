@@ -1,0 +1,322 @@
+#include "engine/CltStaging.h"
+
+#include <win32/errors.h>
+#include <win32/find.h>
+#include <win32/files.h>
+#include <win32/handles.h>
+
+#include <map>
+#include <string>
+
+#include "engine/StopPoint.h"
+#include "host/app/log.h"
+#include "host/files/files.h"
+
+namespace {
+
+constexpr const char* kLogChannel = "::zdbrImport";
+constexpr const char* kPrefix = ".zdbr-";
+constexpr const char* kRecordEnd = "end";
+constexpr const char* kTargetKey = "target=";
+
+struct KindName {
+  CCltStaging::Kind kind;
+  const char* suffix;
+};
+constexpr KindName kKindNames[] = {
+    {CCltStaging::Kind::Staging, ".new"},
+    {CCltStaging::Kind::Old, ".old"},
+    {CCltStaging::Kind::Record, ".commit"},
+    {CCltStaging::Kind::Temporary, ".tmp"},
+};
+
+CString WithoutBackslash(const CString& path) {
+  CString folder = path;
+  TermPath(folder, 0);
+  return folder;
+}
+
+CString ParentOf(const CString& path) {
+  CString parent;
+  VEKFile::SplitPath(WithoutBackslash(path), &parent, nullptr);
+  return parent;
+}
+
+CString NameOf(const CString& path) {
+  CString name;
+  VEKFile::SplitPath(WithoutBackslash(path), nullptr, &name);
+  return name;
+}
+
+bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+// A folder of this program's goes with everything in it; false when it stays.
+bool RemoveFolder(const CString& path) { return !Exists(path) || VEKFile::RemoveTree(path); }
+
+bool Move(const CString& from, const CString& to) {
+  if (MoveFileA(from, to)) return true;
+  const DWORD error = GetLastError();
+  vek_core_library::dbg::log(kLogChannel) << "could not move " << from << " to " << to << ": error " << error;
+  SetLastError(error);
+  return false;
+}
+
+// The targets of a whole record, or nothing when the record is not whole (its commit never began).
+bool ReadRecord(const CString& path, std::vector<CString>* targets) {
+  const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string text;
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) text.append(buffer, got);
+  CloseHandle(file);
+  bool whole = false;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;  // a line cut short
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line == kRecordEnd) {
+      whole = at == text.size();
+      break;
+    }
+    if (line.rfind(kTargetKey, 0) != 0) return false;
+    targets->push_back(CString(line.substr(std::string(kTargetKey).size()).c_str()));
+  }
+  return whole && !targets->empty();
+}
+
+}  // namespace
+
+CString CCltStaging::OwnName(const CString& folderName, Kind kind) {
+  for (const KindName& entry : kKindNames)
+    if (entry.kind == kind) return CString(kPrefix) + folderName + entry.suffix;
+  return CString();
+}
+
+bool CCltStaging::ParseOwnName(const CString& name, CString* folderName, Kind* kind) {
+  const CString prefix = kPrefix;
+  if (name.GetLength() <= prefix.GetLength() || name.Left(prefix.GetLength()).CompareNoCase(prefix) != 0) return false;
+  const CString rest = name.Mid(prefix.GetLength());
+  const int dot = rest.Find('.');
+  if (dot <= 0) return false;
+  const CString suffix = rest.Mid(dot);
+  for (const KindName& entry : kKindNames) {
+    if (suffix.CompareNoCase(entry.suffix) != 0) continue;
+    if (folderName != nullptr) *folderName = rest.Left(dot);
+    if (kind != nullptr) *kind = entry.kind;
+    return true;
+  }
+  return false;
+}
+
+bool CCltStaging::IsOwnTemporaryName(const CString& name) {
+  if (ParseOwnName(name, nullptr, nullptr)) return true;
+  // A copy's temporary name (".<name>.zdcopy-<pid>-<n>-<try>"), and a whole-file write's
+  // ("<name>.~<pid>-<n>.tmp").
+  if (!name.IsEmpty() && name[0] == '.' && name.Find(".zdcopy-") > 0) return true;
+  return name.Find(".~") >= 0 && name.Right(4).CompareNoCase(".tmp") == 0;
+}
+
+CCltStaging::CCltStaging(const CTaxCID& id) : m_id(id) {}
+
+CCltStaging::~CCltStaging() {
+  if (!m_bCommitted) Discard();
+}
+
+CString CCltStaging::StagedFolder(const CString& target) const {
+  const CString folder = WithoutBackslash(target);
+  for (const Staged& staged : m_folders)
+    if (staged.target.CompareNoCase(folder) == 0) return staged.staging + "\\";
+  return CString();
+}
+
+CString CCltStaging::Folder(const CString& target) {
+  const CString folder = WithoutBackslash(target);
+  if (const CString staged = StagedFolder(folder); !staged.IsEmpty()) return staged;
+  const CString parent = ParentOf(folder);
+  const CString name = NameOf(folder);
+  if (parent.IsEmpty() || name.IsEmpty()) {
+    SetLastError(ERROR_INVALID_NAME);
+    return CString();
+  }
+  // Only a folder is ever replaced: a file of that name stays, and nothing is staged for it.
+  if (Exists(folder) && !VEKFile::IsDir(folder)) {
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return CString();
+  }
+  Staged staged;
+  staged.target = folder;
+  staged.staging = parent + OwnName(name, Kind::Staging);
+  staged.old = parent + OwnName(name, Kind::Old);
+  // What is still there was left by a run that never recorded its commit.
+  if (!RemoveFolder(staged.staging)) return CString();
+  if (!VEKFile::IsDir(parent) && !VEKFile::MkdirAll(parent)) return CString();
+  const BOOL made = VEKFile::IsDir(folder) ? VEKFile::CloneTree(folder, staged.staging, IsOwnTemporaryName)
+                                           : VEKFile::Mkdir(staged.staging);
+  if (!made) {
+    const DWORD error = GetLastError();
+    RemoveFolder(staged.staging);
+    SetLastError(error);
+    return CString();
+  }
+  m_folders.push_back(staged);
+  return staged.staging + "\\";
+}
+
+CString CCltStaging::RecordPath() const {
+  return m_folders.empty() ? CString() : ParentOf(m_folders.front().target) + OwnName(m_id.CreateCltDir(), Kind::Record);
+}
+
+bool CCltStaging::WriteRecord() const {
+  std::string text;
+  for (const Staged& staged : m_folders) text += kTargetKey + staged.target.str() + "\n";
+  text += std::string(kRecordEnd) + "\n";
+  const CString path = RecordPath();
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size() &&
+            FlushFileBuffers(file);
+  const DWORD error = ok ? 0 : GetLastError();
+  ok = CloseHandle(file) && ok;
+  if (!ok) {
+    DeleteFileA(path);
+    SetLastError(error != 0 ? error : ERROR_WRITE_FAULT);
+  }
+  return ok;
+}
+
+bool CCltStaging::Commit() {
+  if (m_folders.empty() || m_bCommitted) return true;
+  for (const Staged& staged : m_folders)
+    if (!VEKFile::FlushTree(staged.staging)) return false;
+  if (!WriteRecord()) return false;
+  zdbr::StopPoint("commit-recorded");
+  for (std::size_t i = 0; i < m_folders.size(); ++i) {
+    Staged& staged = m_folders[i];
+    staged.hadOld = Exists(staged.target);
+    if (staged.hadOld && !Move(staged.target, staged.old)) {
+      const DWORD error = GetLastError();
+      if (RollBack(i)) DeleteFileA(RecordPath());
+      SetLastError(error);
+      return false;
+    }
+    zdbr::StopPoint("commit-half");
+    if (!Move(staged.staging, staged.target)) {
+      const DWORD error = GetLastError();
+      const bool undone = (!staged.hadOld || Move(staged.old, staged.target)) && RollBack(i);
+      if (undone) DeleteFileA(RecordPath());
+      SetLastError(error);
+      return false;
+    }
+  }
+  m_bCommitted = true;
+  zdbr::StopPoint("client-committed");
+  bool oldGone = true;
+  for (const Staged& staged : m_folders)
+    if (staged.hadOld) oldGone = RemoveFolder(staged.old) && oldGone;
+  // An old copy that would not go is removed by the next run, which the record sends there.
+  if (!m_bKeepRecord && oldGone) DeleteFileA(RecordPath());
+  return true;
+}
+
+bool CCltStaging::RollBack(std::size_t moved) {
+  for (std::size_t i = moved; i-- > 0;) {
+    const Staged& staged = m_folders[i];
+    if (!Move(staged.target, staged.staging)) return false;
+    if (staged.hadOld && !Move(staged.old, staged.target)) return false;
+  }
+  return true;
+}
+
+void CCltStaging::Discard() {
+  for (const Staged& staged : m_folders) RemoveFolder(staged.staging);
+  m_folders.clear();
+}
+
+void CCltStaging::RemoveRecord(const CString& parent, const CTaxCID& id) {
+  if (parent.IsEmpty() || !id.bIsValCID()) return;
+  CString folder = parent;
+  TermPath(folder, 1);
+  const CString record = folder + OwnName(id.CreateCltDir(), Kind::Record);
+  if (Exists(record)) DeleteFileA(record);
+}
+
+bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents, bool* committed) {
+  if (committed != nullptr) *committed = false;
+  if (!id.bIsValCID()) return true;
+  const CString name = id.CreateCltDir();
+  for (const CString& given : parents) {
+    if (given.IsEmpty()) continue;
+    CString parent = given;
+    TermPath(parent, 1);
+    const CString record = parent + OwnName(name, Kind::Record);
+    if (!Exists(record)) continue;
+    std::vector<CString> targets;
+    if (!ReadRecord(record, &targets)) {
+      // Never whole: the commit never began, and its staging folders are removed below.
+      vek_core_library::dbg::log(kLogChannel) << "Recover() - " << record << " is not whole; the commit never began";
+      DeleteFileA(record);
+      continue;
+    }
+    // Finish the commit: each staging folder still there takes its client folder's place.
+    for (const CString& target : targets) {
+      const CString staging = ParentOf(target) + OwnName(NameOf(target), Kind::Staging);
+      const CString old = ParentOf(target) + OwnName(NameOf(target), Kind::Old);
+      if (Exists(staging)) {
+        if (Exists(target) && (Exists(old) || !Move(target, old))) return false;
+        if (!Move(staging, target)) return false;
+      } else if (!Exists(target) && Exists(old) && !Move(old, target)) {
+        return false;
+      }
+      if (!RemoveFolder(old)) return false;
+    }
+    vek_core_library::dbg::log(kLogChannel) << "Recover() - finished the commit of " << name << " recorded in " << record;
+    if (committed != nullptr) *committed = true;
+  }
+  // What no record speaks for: a staging folder was never complete; an old copy stands in for a
+  // client folder that is missing, and otherwise goes.
+  for (const CString& given : parents) {
+    if (given.IsEmpty()) continue;
+    CString parent = given;
+    TermPath(parent, 1);
+    const CString target = parent + name;
+    const CString staging = parent + OwnName(name, Kind::Staging);
+    const CString old = parent + OwnName(name, Kind::Old);
+    if (Exists(staging) && !Exists(parent + OwnName(name, Kind::Record)) && !RemoveFolder(staging)) return false;
+    if (Exists(old) && !Exists(target) && !Move(old, target)) return false;
+    if (!RemoveFolder(old)) return false;
+  }
+  return true;
+}
+
+std::vector<CTaxCID> CCltStaging::SweepLocation(const CString& folder) {
+  std::vector<CTaxCID> committed;
+  CString location = folder;
+  TermPath(location, 1);
+  std::map<CString, bool> clients;  // the client folder names that have leftovers
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(location + kPrefix + "*", &found);
+  if (search == INVALID_HANDLE_VALUE) return committed;
+  do {
+    CString name;
+    Kind kind = Kind::Temporary;
+    if (!ParseOwnName(found.cFileName, &name, &kind)) continue;
+    if (kind == Kind::Temporary)
+      DeleteFileA(location + found.cFileName);
+    else
+      clients[name] = true;
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  for (const auto& [name, unused] : clients) {
+    const CTaxCID id(name);
+    bool recorded = false;
+    if (!id.bIsValCID()) continue;
+    if (!Recover(id, {location}, &recorded))
+      vek_core_library::dbg::log(kLogChannel) << "SweepLocation() - " << location << name << " could not be put right";
+    if (recorded) committed.push_back(id);
+  }
+  return committed;
+}

@@ -1,0 +1,207 @@
+// Whole folder trees by DOS path, worked on the Linux paths the drive table maps them to: removal
+// that never follows a link nor changes a file, copies that cost no room (hard links), flushing,
+// and how two folders nest.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <win32/errors.h>
+#include <win32/files.h>
+#include <win32/paths.h>
+
+#include "dosfs.h"
+#include "host/files/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+BOOL FailErrno(int error) {
+  SetLastError(error == EEXIST ? ERROR_ALREADY_EXISTS : zd::win32::ErrorFromErrno(error));
+  return FALSE;
+}
+
+// The names in a folder, without "." and ".."; false with errno set when it cannot be read.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  for (const dirent* entry = ::readdir(dir); entry != nullptr; entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool RemoveLinuxTree(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
+  if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  // A folder is never shared with another tree, so it may be opened up to empty it.
+  if ((info.st_mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRWXU);
+  std::vector<std::string> names;
+  if (!ListFolder(path, &names)) return false;
+  bool removed = true;
+  for (const std::string& name : names) removed = RemoveLinuxTree(path + "/" + name) && removed;
+  return (removed && ::rmdir(path.c_str()) == 0) || errno == ENOENT;
+}
+
+// A file that cannot be linked is copied with its content, times and permissions.
+bool CopyLinuxFile(const std::string& from, const std::string& to) {
+  const std::optional<std::string> dosFrom = zd::win32::LinuxToDosPath(from);
+  const std::optional<std::string> dosTo = zd::win32::LinuxToDosPath(to);
+  if (!dosFrom || !dosTo) {
+    errno = ENOENT;
+    return false;
+  }
+  if (CopyFileA(dosFrom->c_str(), dosTo->c_str(), TRUE)) return true;
+  errno = zd::win32::ErrnoFromError(GetLastError());
+  return false;
+}
+
+bool CloneLinuxTree(const std::string& from, const std::string& to,
+                    const std::function<bool(const CString& name)>& leaveOut) {
+  struct stat folder {};
+  if (::lstat(from.c_str(), &folder) != 0) return false;
+  if (!S_ISDIR(folder.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  if (::mkdir(to.c_str(), 0700) != 0) return false;
+  std::vector<std::string> names;
+  if (!ListFolder(from, &names)) return false;
+  for (const std::string& name : names) {
+    if (leaveOut && leaveOut(CString(name.c_str()))) continue;
+    const std::string source = from + "/" + name;
+    const std::string target = to + "/" + name;
+    struct stat info {};
+    if (::lstat(source.c_str(), &info) != 0) return false;
+    if (S_ISDIR(info.st_mode)) {
+      if (!CloneLinuxTree(source, target, leaveOut)) return false;
+    } else if (S_ISLNK(info.st_mode)) {
+      std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
+      const ssize_t length = ::readlink(source.c_str(), link.data(), link.size());
+      if (length < 0 || ::symlink(std::string(link.data(), static_cast<std::size_t>(length)).c_str(), target.c_str()) != 0)
+        return false;
+    } else if (S_ISREG(info.st_mode)) {
+      if (::link(source.c_str(), target.c_str()) != 0 && !CopyLinuxFile(source, target)) return false;
+    }
+  }
+  // The folder's own permissions last, so that a read-only folder could still be filled.
+  return ::chmod(to.c_str(), folder.st_mode & 07777) == 0;
+}
+
+bool FlushLinuxTree(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return false;
+  if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1)) return true;
+  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return true;
+  if (S_ISDIR(info.st_mode)) {
+    std::vector<std::string> names;
+    if (!ListFolder(path, &names)) return false;
+    for (const std::string& name : names)
+      if (!FlushLinuxTree(path + "/" + name)) return false;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0));
+  if (fd < 0) return false;
+  const bool flushed = ::fsync(fd) == 0;
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return flushed;
+}
+
+// The Linux path of a DOS path whose last folders need not exist yet: the drive table maps what
+// exists, the rest is appended as given.
+std::optional<std::string> MappedPath(const CString& dosPath) {
+  if (const std::optional<std::string> linux = host::LinuxPathOf(dosPath)) return linux;
+  CString parent;
+  CString name;
+  VEKFile::SplitPath(dosPath, &parent, &name);
+  TermPath(parent, 0);
+  if (name.IsEmpty() || parent.IsEmpty() || parent == dosPath) return std::nullopt;
+  const std::optional<std::string> above = MappedPath(parent);
+  if (!above) return std::nullopt;
+  return *above + "/" + name.str();
+}
+
+// The folder as it lies on disk: its links followed as far as it exists.
+fs::path OnDisk(LPCTSTR dosPath) {
+  CString folder(dosPath != nullptr ? dosPath : "");
+  TermPath(folder, 0);
+  const std::optional<std::string> linux = MappedPath(folder);
+  if (!linux) return fs::path();
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(*linux, error);
+  return error ? fs::path(*linux).lexically_normal() : resolved;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
+}
+
+// Whether `outer` is `inner` or one of the folders above it: by the names, and by the folders
+// that exist (a second mount of a folder has other names).
+bool IsAtOrAbove(const fs::path& outer, const fs::path& inner) {
+  const std::string a = outer.string();
+  const std::string b = inner.string();
+  if (SameNameIgnoringCase(a, b.substr(0, a.size())) && (b.size() == a.size() || b[a.size()] == '/' || a == "/"))
+    return true;
+  struct stat outerInfo {};
+  if (::stat(a.c_str(), &outerInfo) != 0) return false;
+  for (fs::path at = inner; !at.empty(); at = at.parent_path()) {
+    struct stat info {};
+    if (::stat(at.c_str(), &info) == 0 && info.st_dev == outerInfo.st_dev && info.st_ino == outerInfo.st_ino) return true;
+    if (at == at.root_path()) break;
+  }
+  return false;
+}
+
+}  // namespace
+
+BOOL VEKFile::RemoveTree(LPCTSTR path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  CString folder(path);
+  TermPath(folder, 0);
+  const std::optional<std::string> linux = host::LinuxPathOf(folder);
+  if (!linux) return FALSE;
+  struct stat info {};
+  if (::lstat(linux->c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))) return FALSE;
+  return RemoveLinuxTree(*linux) ? TRUE : FailErrno(errno);
+}
+
+BOOL VEKFile::CloneTree(LPCTSTR source, LPCTSTR destination, const std::function<bool(const CString& name)>& leaveOut) {
+  CString from(source != nullptr ? source : "");
+  CString to(destination != nullptr ? destination : "");
+  TermPath(from, 0);
+  TermPath(to, 0);
+  const std::optional<std::string> linuxFrom = host::LinuxPathOf(from);
+  const std::optional<std::string> linuxTo = host::LinuxPathOf(to);
+  if (!linuxFrom || !linuxTo) return FALSE;
+  return CloneLinuxTree(*linuxFrom, *linuxTo, leaveOut) ? TRUE : FailErrno(errno);
+}
+
+BOOL VEKFile::FlushTree(LPCTSTR folder) {
+  CString path(folder != nullptr ? folder : "");
+  TermPath(path, 0);
+  const std::optional<std::string> linux = host::LinuxPathOf(path);
+  if (!linux) return FALSE;
+  return FlushLinuxTree(*linux) ? TRUE : FailErrno(errno);
+}
+
+VEKFile::Nesting VEKFile::NestingOf(LPCTSTR folder, LPCTSTR other) {
+  const fs::path a = OnDisk(folder);
+  const fs::path b = OnDisk(other);
+  if (a.empty() || b.empty()) return Nesting::Apart;
+  const bool aHoldsB = IsAtOrAbove(a, b);
+  const bool bHoldsA = IsAtOrAbove(b, a);
+  if (aHoldsB && bHoldsA) return Nesting::Same;
+  if (bHoldsA) return Nesting::Inside;
+  return aHoldsB ? Nesting::Holds : Nesting::Apart;
+}
