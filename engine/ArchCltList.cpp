@@ -109,7 +109,7 @@ CArchCltList::~CArchCltList() {
 void CArchCltList::SetPath(LPCTSTR path) {
   m_pListFile.reset();  // the open list file and the hold are the old folder's
   m_hold.Release();
-  m_unsavedCommits.clear();
+  m_unsavedRecords.clear();
   m_strPath = path != nullptr ? path : "";
   TermPath(m_strPath, 1);
 }
@@ -196,40 +196,40 @@ bool CArchCltList::SaveList() {
   GetListFileName(name);
   // A save outside a run holds the location while it saves.
   CLocationHold forThisSave;
-  CLocationHold* hold = &m_hold;
-  if (!m_hold.Held()) {
-    if (!forThisSave.Take(name)) {
-      const DWORD error = GetLastError();
-      ThrowFileError(IsInUse(error) ? ERROR_SHARING_VIOLATION : error, name);
-    }
-    hold = &forThisSave;
+  if (!m_hold.Held() && !forThisSave.Take(m_strPath)) {
+    const DWORD error = GetLastError();
+    ThrowFileError(IsInUse(error) ? ERROR_SHARING_VIOLATION : error, name);
   }
   // Exactly what writing from the start without truncating leaves: the old bytes past the new end
   // stay behind it.
   std::string data(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
-  data += TailOfListFile(hold->Handle(), length);
+  data += TailOfListFile(name, length);
   const CString temp = m_strPath + CCltStaging::OwnName(kSaveStem, CCltStaging::Kind::Temporary);
   if (!WriteDurably(temp, data)) ThrowFileError(GetLastError(), temp);
   zdbr::StopPoint("list-written");
-  if (!hold->ReplaceWith(temp)) {
+  if (!MoveFileExA(temp, name, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = GetLastError();
     DeleteFileA(temp);
     ThrowFileError(error, name);
   }
   // The clients committed since the last save are listed now: their records have done their job.
-  for (const CTaxCID& id : m_unsavedCommits) CCltStaging::RemoveRecord(m_strPath, id);
-  m_unsavedCommits.clear();
+  for (const CString& record : m_unsavedRecords) CCltStaging::DeleteRecord(record);
+  m_unsavedRecords.clear();
   return true;
 }
 
-std::string CArchCltList::TailOfListFile(HANDLE file, ULONGLONG offset) const {
+std::string CArchCltList::TailOfListFile(const CString& name, ULONGLONG offset) const {
   std::string tail;
+  const HANDLE file = CreateFileA(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return tail;
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(file, at, nullptr, FILE_BEGIN)) return tail;
   char buffer[65536];
   DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) tail.append(buffer, got);
+  if (SetFilePointerEx(file, at, nullptr, FILE_BEGIN))
+    while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) tail.append(buffer, got);
+  CloseHandle(file);
   return tail;
 }
 
@@ -237,8 +237,7 @@ bool CArchCltList::OpenForRun(CString* why) {
   if (m_hold.Held()) return true;
   CString name;
   GetListFileName(name);
-  bool created = false;
-  if (!m_hold.Take(name, &created)) {
+  if (!m_hold.Take(m_strPath)) {
     const DWORD error = GetLastError();
     if (why != nullptr)
       *why = IsInUse(error) ? "The list of clients " + name +
@@ -251,21 +250,26 @@ bool CArchCltList::OpenForRun(CString* why) {
   CFile probe;
   CFileException error;
   if (!probe.Open(name, kReadFlags, &error)) {
-    m_hold.Release();
-    if (why != nullptr) *why = SystemText(static_cast<DWORD>(error.m_lOsError));
-    return false;
+    if (error.m_cause != CFileException::fileNotFound) {
+      m_hold.Release();
+      if (why != nullptr)
+        *why = error.m_cause == CFileException::sharingViolation
+                   ? "The list of clients " + name + " is in use by another run. Try again once that run has finished."
+                   : SystemText(static_cast<DWORD>(error.m_lOsError));
+      return false;
+    }
+  } else {
+    probe.Close();
   }
-  probe.Close();
-  m_bListFileWasAbsent = created;
 
-  const std::vector<CTaxCID> committed = CCltStaging::SweepLocation(m_strPath);
+  const std::vector<CCltStaging::FoundRecord> committed = CCltStaging::SweepLocation(m_strPath);
   LazyLoad();
   // A run killed after committing a client and before saving the catalogue: the copy is there and
   // complete, so it is catalogued from its own general file.
-  for (const CTaxCID& id : committed) {
+  for (const CCltStaging::FoundRecord& found : committed) {
     CCltRef ref;
-    if (ReadCltRef(id, id.CreateCltDir(), ref)) AddClt(ref);
-    m_unsavedCommits.push_back(id);
+    if (ReadCltRef(found.id, found.id.CreateCltDir(), ref)) AddClt(ref);
+    m_unsavedRecords.push_back(found.path);
   }
   return true;
 }
@@ -284,12 +288,7 @@ CString CArchCltList::KeepAside() {
     CString aside = name + kDamagedSuffix;
     if (n > 1) aside.AppendFormat("-%d", n);
     if (VEKFile::Exist(aside)) continue;
-    if (!m_hold.Held()) return MoveFileA(name, aside) ? aside : CString();
-    // The hold goes with the renamed file; a new, empty list file is held first.
-    if (!MoveFileA(name, aside)) return CString();
-    CLocationHold fresh;
-    if (fresh.Take(name)) m_hold.Swap(fresh);
-    return aside;
+    return MoveFileA(name, aside) ? aside : CString();
   }
   return CString();
 }
@@ -305,10 +304,10 @@ void CArchCltList::RecoverListFile() {
     message = "The list of clients " + name + " could not be read. It was kept as " + aside +
               ", and the list was made again from the client folders of " + m_strPath + ".";
   } else {
-    // An empty list file among client folders is what an interrupted save of an older version
-    // leaves; one that the run's hold has just made is a new location's.
+    // An empty list file among client folders is what an interrupted save of an older version, or
+    // an interrupted rebuild, leaves.
     CFileStatus status;
-    if (m_bListFileWasAbsent || !VEKFile::Exist(name) || !CFile::GetStatus(name, status) || status.m_size != 0) return;
+    if (!VEKFile::Exist(name) || !CFile::GetStatus(name, status) || status.m_size != 0) return;
     message = "The list of clients " + name + " was empty, and it was made again from the client folders of " +
               m_strPath + ".";
   }

@@ -110,9 +110,9 @@ class CArchCltList : public CObject {
   // be opened (the system's text). Nothing is written then.
   bool OpenForRun(CString* why);
   bool IsOpenForRun() const { return m_hold.Held(); }
-  // The client's copy was committed in the location: its commit record goes once the catalogue
-  // that lists it is saved.
-  void NoteCommitted(const CTaxCID& id) { m_unsavedCommits.push_back(id); }
+  // A client's copy was committed in the location: its commit record goes once the catalogue that
+  // lists it is saved.
+  void NoteCommitted(const CString& recordPath) { m_unsavedRecords.push_back(recordPath); }
 
   // Catalogues every client folder of the location; true when at least one client was found.
   bool RebuildFromFolders();
@@ -149,8 +149,8 @@ class CArchCltList : public CObject {
   void RecoverListFile();
   // Renames the list file to a name of its own; "" when it cannot.
   CString KeepAside();
-  // The bytes of the held list file from offset on.
-  std::string TailOfListFile(HANDLE file, ULONGLONG offset) const;
+  // The bytes of the list file from offset on.
+  std::string TailOfListFile(const CString& name, ULONGLONG offset) const;
   void Tell(const CString& message);
 
   // Why the last LoadList failed.
@@ -163,9 +163,8 @@ class CArchCltList : public CObject {
   CString m_strPath;
   std::unique_ptr<CFile> m_pListFile;
   CLocationHold m_hold;                  // while a run writes the location
-  bool m_bListFileWasAbsent = false;     // the run's hold made the list file
   bool m_bRebuilding = false;            // RebuildFromFolders is at work
   bool m_bTold = false;                  // the rebuild has been said
   LoadFailure m_loadFailure = LoadFailure::None;
-  std::vector<CTaxCID> m_unsavedCommits;  // committed clients whose records go with the next save
+  std::vector<CString> m_unsavedRecords;  // commit records that go with the next save
 };

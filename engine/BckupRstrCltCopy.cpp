@@ -173,7 +173,7 @@ bool CBckupRstrClt::CopyClt() {
     ReportFileFailure(GetLastError());
     return false;
   }
-  if (catalogue != nullptr) catalogue->NoteCommitted(id);
+  if (catalogue != nullptr) catalogue->NoteCommitted(staging.RecordPath());
   return true;
 }
 

@@ -83,17 +83,17 @@ bool CBckupRstrClt::SourceAndDestinationApart() {
 bool CBckupRstrClt::RecoverDataLocation() {
   const CString dataParent = IsBackup() ? m_pJob->m_strSrcPath : m_pJob->m_strDstPath;
   const std::vector<CString> parents = {dataParent, m_pJob->m_strDepPath};
-  bool committed = false;
-  if (!CCltStaging::Recover(GetCID(), parents, &committed)) {
+  std::vector<CString> records;
+  if (!CCltStaging::Recover(GetCID(), parents, &records)) {
     Refuse("An interrupted run left " + GetCID().GetString() + " half moved in " + dataParent +
            ", and it cannot be put right: " + SystemText(GetLastError()).TrimRight());
     return false;
   }
-  if (!committed) return true;
+  if (records.empty()) return true;
   // An interrupted restore put the client in place; the host's list learns of it now.
   CTaxCltKey key;
   if (key.bAttach(GetCID(), false)) CTax::inst().CltList()->SetClt(key);
-  for (const CString& parent : parents) CCltStaging::RemoveRecord(parent, GetCID());
+  for (const CString& record : records) CCltStaging::DeleteRecord(record);
   return true;
 }
 

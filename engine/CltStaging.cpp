@@ -10,6 +10,7 @@
 
 #include "engine/StopPoint.h"
 #include "host/app/log.h"
+#include "host/clients/locks.h"
 #include "host/files/files.h"
 
 namespace {
@@ -89,30 +90,38 @@ bool ReadRecord(const CString& path, std::vector<CString>* targets) {
 
 }  // namespace
 
-CString CCltStaging::OwnName(const CString& folderName, Kind kind) {
+CString CCltStaging::ThisOwner() {
+  static const CString owner = host::ThisProcessTag().c_str();
+  return owner;
+}
+
+CString CCltStaging::OwnName(const CString& folderName, Kind kind, const CString& owner) {
   for (const KindName& entry : kKindNames)
-    if (entry.kind == kind) return CString(kPrefix) + folderName + entry.suffix;
+    if (entry.kind == kind) return CString(kPrefix) + folderName + entry.suffix + "." + (owner.IsEmpty() ? ThisOwner() : owner);
   return CString();
 }
 
-bool CCltStaging::ParseOwnName(const CString& name, CString* folderName, Kind* kind) {
+bool CCltStaging::ParseOwnName(const CString& name, CString* folderName, Kind* kind, CString* owner) {
   const CString prefix = kPrefix;
   if (name.GetLength() <= prefix.GetLength() || name.Left(prefix.GetLength()).CompareNoCase(prefix) != 0) return false;
   const CString rest = name.Mid(prefix.GetLength());
   const int dot = rest.Find('.');
   if (dot <= 0) return false;
-  const CString suffix = rest.Mid(dot);
+  const int ownerDot = rest.Find('.', dot + 1);
+  if (ownerDot < 0 || ownerDot + 1 >= rest.GetLength()) return false;
+  const CString suffix = rest.Mid(dot, ownerDot - dot);
   for (const KindName& entry : kKindNames) {
     if (suffix.CompareNoCase(entry.suffix) != 0) continue;
     if (folderName != nullptr) *folderName = rest.Left(dot);
     if (kind != nullptr) *kind = entry.kind;
+    if (owner != nullptr) *owner = rest.Mid(ownerDot + 1);
     return true;
   }
   return false;
 }
 
 bool CCltStaging::IsOwnTemporaryName(const CString& name) {
-  if (ParseOwnName(name, nullptr, nullptr)) return true;
+  if (ParseOwnName(name, nullptr, nullptr, nullptr)) return true;
   // A copy's temporary name (".<name>.zdcopy-<pid>-<n>-<try>"), and a whole-file write's
   // ("<name>.~<pid>-<n>.tmp").
   if (!name.IsEmpty() && name[0] == '.' && name.Find(".zdcopy-") > 0) return true;
@@ -236,24 +245,55 @@ void CCltStaging::Discard() {
   m_folders.clear();
 }
 
-void CCltStaging::RemoveRecord(const CString& parent, const CTaxCID& id) {
-  if (parent.IsEmpty() || !id.bIsValCID()) return;
-  CString folder = parent;
-  TermPath(folder, 1);
-  const CString record = folder + OwnName(id.CreateCltDir(), Kind::Record);
-  if (Exists(record)) DeleteFileA(record);
+void CCltStaging::DeleteRecord(const CString& path) {
+  if (!path.IsEmpty() && Exists(path)) DeleteFileA(path);
 }
 
-bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents, bool* committed) {
-  if (committed != nullptr) *committed = false;
-  if (!id.bIsValCID()) return true;
-  const CString name = id.CreateCltDir();
+namespace {
+
+// One of this program's names beside a client folder, of a process that is no longer there.
+struct Leftover {
+  CString parent;  // with a terminating backslash
+  CString name;
+  CString owner;
+  CCltStaging::Kind kind = CCltStaging::Kind::Temporary;
+};
+
+// The leftovers of the client folder `name` in the parents; what a live process owns is left out.
+std::vector<Leftover> LeftoversOf(const CString& name, const std::vector<CString>& parents) {
+  std::vector<Leftover> found;
   for (const CString& given : parents) {
     if (given.IsEmpty()) continue;
     CString parent = given;
     TermPath(parent, 1);
-    const CString record = parent + OwnName(name, Kind::Record);
-    if (!Exists(record)) continue;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA(parent + kPrefix + name + ".*", &entry);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    do {
+      Leftover leftover;
+      CString folder;
+      if (!CCltStaging::ParseOwnName(entry.cFileName, &folder, &leftover.kind, &leftover.owner) ||
+          folder.CompareNoCase(name) != 0)
+        continue;
+      if (leftover.owner != CCltStaging::ThisOwner() && !host::ProcessTagHasEnded(leftover.owner.str())) continue;
+      leftover.parent = parent;
+      leftover.name = entry.cFileName;
+      found.push_back(leftover);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents, std::vector<CString>* records) {
+  if (!id.bIsValCID()) return true;
+  const CString name = id.CreateCltDir();
+  const std::vector<Leftover> leftovers = LeftoversOf(name, parents);
+  for (const Leftover& leftover : leftovers) {
+    if (leftover.kind != Kind::Record) continue;
+    const CString record = leftover.parent + leftover.name;
     std::vector<CString> targets;
     if (!ReadRecord(record, &targets)) {
       // Never whole: the commit never began, and its staging folders are removed below.
@@ -263,8 +303,8 @@ bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents
     }
     // Finish the commit: each staging folder still there takes its client folder's place.
     for (const CString& target : targets) {
-      const CString staging = ParentOf(target) + OwnName(NameOf(target), Kind::Staging);
-      const CString old = ParentOf(target) + OwnName(NameOf(target), Kind::Old);
+      const CString staging = ParentOf(target) + OwnName(NameOf(target), Kind::Staging, leftover.owner);
+      const CString old = ParentOf(target) + OwnName(NameOf(target), Kind::Old, leftover.owner);
       if (Exists(staging)) {
         if (Exists(target) && (Exists(old) || !Move(target, old))) return false;
         if (!Move(staging, target)) return false;
@@ -274,26 +314,26 @@ bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents
       if (!RemoveFolder(old)) return false;
     }
     vek_core_library::dbg::log(kLogChannel) << "Recover() - finished the commit of " << name << " recorded in " << record;
-    if (committed != nullptr) *committed = true;
+    if (records != nullptr) records->push_back(record);
   }
   // What no record speaks for: a staging folder was never complete; an old copy stands in for a
   // client folder that is missing, and otherwise goes.
-  for (const CString& given : parents) {
-    if (given.IsEmpty()) continue;
-    CString parent = given;
-    TermPath(parent, 1);
-    const CString target = parent + name;
-    const CString staging = parent + OwnName(name, Kind::Staging);
-    const CString old = parent + OwnName(name, Kind::Old);
-    if (Exists(staging) && !Exists(parent + OwnName(name, Kind::Record)) && !RemoveFolder(staging)) return false;
-    if (Exists(old) && !Exists(target) && !Move(old, target)) return false;
-    if (!RemoveFolder(old)) return false;
+  for (const Leftover& leftover : leftovers) {
+    const CString path = leftover.parent + leftover.name;
+    if (!Exists(path)) continue;
+    if (leftover.kind == Kind::Staging && !RemoveFolder(path)) return false;
+    if (leftover.kind == Kind::Old) {
+      const CString target = leftover.parent + name;
+      if (!Exists(target) && !Move(path, target)) return false;
+      if (!RemoveFolder(path)) return false;
+    }
+    if (leftover.kind == Kind::Temporary) DeleteFileA(path);
   }
   return true;
 }
 
-std::vector<CTaxCID> CCltStaging::SweepLocation(const CString& folder) {
-  std::vector<CTaxCID> committed;
+std::vector<CCltStaging::FoundRecord> CCltStaging::SweepLocation(const CString& folder) {
+  std::vector<FoundRecord> committed;
   CString location = folder;
   TermPath(location, 1);
   std::map<CString, bool> clients;  // the client folder names that have leftovers
@@ -302,21 +342,22 @@ std::vector<CTaxCID> CCltStaging::SweepLocation(const CString& folder) {
   if (search == INVALID_HANDLE_VALUE) return committed;
   do {
     CString name;
+    CString owner;
     Kind kind = Kind::Temporary;
-    if (!ParseOwnName(found.cFileName, &name, &kind)) continue;
-    if (kind == Kind::Temporary)
-      DeleteFileA(location + found.cFileName);
-    else
+    if (!ParseOwnName(found.cFileName, &name, &kind, &owner)) continue;
+    if (kind != Kind::Temporary)
       clients[name] = true;
+    else if (owner == ThisOwner() || host::ProcessTagHasEnded(owner.str()))
+      DeleteFileA(location + found.cFileName);
   } while (FindNextFileA(search, &found));
   FindClose(search);
   for (const auto& [name, unused] : clients) {
     const CTaxCID id(name);
-    bool recorded = false;
     if (!id.bIsValCID()) continue;
-    if (!Recover(id, {location}, &recorded))
+    std::vector<CString> records;
+    if (!Recover(id, {location}, &records))
       vek_core_library::dbg::log(kLogChannel) << "SweepLocation() - " << location << name << " could not be put right";
-    if (recorded) committed.push_back(id);
+    for (const CString& record : records) committed.push_back({id, record});
   }
   return committed;
 }

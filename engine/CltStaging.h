@@ -5,16 +5,18 @@
 //
 // Invariant: each of these client folders is, at every moment, the whole old copy or the whole new
 // one — never a mixture, never missing — and a copy in which anything failed never takes the old
-// one's place. The new copy grows in a staging folder beside the client folder, ".zdbr-<ID>.new",
-// which starts as a copy of the client folder made of hard links, so that the run's removals and
-// copies act on it exactly as they would on the folder itself and the end state is theirs. Once
-// every file is there and on the disk, a commit record ".zdbr-<ID>.commit" in the first folder's
-// parent names the client folders; then each client folder is renamed ".zdbr-<ID>.old", its
-// staging folder takes its name, and the old folders are removed. A record that is not whole means
-// the commit never began. The next run that meets these names (Recover, SweepLocation) finishes a
-// recorded commit and removes staging folders that were never recorded. Nothing is ever renamed
-// onto a name that exists, and no name of this program is a client ID (they begin with a dot), so
-// no catalogue, rebuild or client list takes one for a client.
+// one's place. The new copy grows in a staging folder beside the client folder,
+// ".zdbr-<ID>.new.<pid>_<host>", which starts as a copy of the client folder made of hard links, so
+// that the run's removals and copies act on it exactly as they would on the folder itself and the
+// end state is theirs. Once every file is there and on the disk, a commit record
+// ".zdbr-<ID>.commit.<pid>_<host>" in the first folder's parent names the client folders; then each
+// client folder is renamed ".zdbr-<ID>.old.<pid>_<host>", its staging folder takes its name, and the
+// old folders are removed. A record that is not whole means the commit never began. The next run
+// that meets these names (Recover, SweepLocation) finishes a recorded commit and removes staging
+// folders that were never recorded — but only those of processes that have ended: what a live run
+// (of this machine or, where that cannot be asked, of another) is writing is never touched. Nothing
+// is ever renamed onto a name that exists, and no name of this program is a client ID (they begin
+// with a dot), so no catalogue, rebuild or client list takes one for a client.
 //
 // This is the one place where a client's copy is staged; whatever makes copies faster (linking
 // unchanged files, converting ahead) builds on Folder and Commit.
@@ -30,12 +32,15 @@ class CCltStaging {
  public:
   // What this program leaves beside a client folder while it works.
   enum class Kind { Staging, Old, Record, Temporary };
-  static CString OwnName(const CString& folderName, Kind kind);
-  // The client folder name and the kind of one of this program's names; false for other names.
-  static bool ParseOwnName(const CString& name, CString* folderName, Kind* kind);
+  // ".zdbr-<folder>.<kind>.<owner>"; the owner is this process when none is given.
+  static CString OwnName(const CString& folderName, Kind kind, const CString& owner = CString());
+  // The parts of one of this program's names; false for any other name.
+  static bool ParseOwnName(const CString& name, CString* folderName, Kind* kind, CString* owner);
   // A name this program gives a file only while it writes it: a copy's or a save's temporary
   // name, or one of the names above. Such a file is never part of a client.
   static bool IsOwnTemporaryName(const CString& name);
+  // This process, as the names above carry it.
+  static CString ThisOwner();
 
   explicit CCltStaging(const CTaxCID& id);
   // Discards what was not committed.
@@ -51,8 +56,10 @@ class CCltStaging {
   CString StagedFolder(const CString& target) const;
   bool HasStaged() const { return !m_folders.empty(); }
   // A backup's record stays after the commit, until the catalogue that lists the client is saved
-  // (RemoveRecord): a run killed in between leaves the next one the clients to catalogue.
+  // (DeleteRecord): a run killed in between leaves the next one the clients to catalogue.
   void KeepRecord(bool keep) { m_bKeepRecord = keep; }
+  // The commit record's path.
+  CString RecordPath() const;
 
   // Puts every staging folder in the place of its client folder. False, with the last error set,
   // when it cannot: the client folders are then the old copies again, or, when even that cannot be
@@ -62,15 +69,20 @@ class CCltStaging {
   void Discard();
 
   // Puts right what an interrupted run left for the client in the given parent folders: a
-  // recorded commit is finished, staging folders without a record go. *committed says whether a
-  // recorded commit was found (its record stays: RemoveRecord). False, with the last error set,
-  // when a client folder cannot be made whole.
-  static bool Recover(const CTaxCID& id, const std::vector<CString>& parents, bool* committed);
-  // Every leftover of this program in a backup location: temporary files go, each client's
-  // leftovers are put right. Returns the clients whose commit records were found, whose copies the
-  // catalogue may not list yet.
-  static std::vector<CTaxCID> SweepLocation(const CString& folder);
-  static void RemoveRecord(const CString& parent, const CTaxCID& id);
+  // recorded commit of a process that has ended is finished, its staging folders without a record
+  // go. The records of finished commits stay (their paths are added to *records, when given), for
+  // the caller to delete once the client is listed. False, with the last error set, when a client
+  // folder cannot be made whole.
+  static bool Recover(const CTaxCID& id, const std::vector<CString>& parents, std::vector<CString>* records);
+  // Every leftover of ended processes in a backup location: temporary files go, each client's
+  // leftovers are put right. Returns the records of the commits found finished, whose clients the
+  // catalogue may not list yet (the client is the record's folder name).
+  struct FoundRecord {
+    CTaxCID id;
+    CString path;
+  };
+  static std::vector<FoundRecord> SweepLocation(const CString& folder);
+  static void DeleteRecord(const CString& path);
 
  private:
   struct Staged {
@@ -79,7 +91,6 @@ class CCltStaging {
     CString old;      // where the old copy waits during the commit
     bool hadOld = false;
   };
-  CString RecordPath() const;
   bool WriteRecord() const;
   // Undoes the first `moved` folders' renames; false when one cannot be undone.
   bool RollBack(std::size_t moved);

@@ -4,19 +4,12 @@
 #include <win32/files.h>
 #include <win32/handles.h>
 
-#include <utility>
+#include "host/files/files.h"
 
 namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr int kAttempts = 5;
-
-OVERLAPPED LockPosition() {
-  OVERLAPPED at;
-  at.Offset = static_cast<DWORD>(CLocationHold::kLockOffset);
-  at.OffsetHigh = static_cast<DWORD>(CLocationHold::kLockOffset >> 32);
-  return at;
-}
 
 bool SameFile(HANDLE a, HANDLE b) {
   BY_HANDLE_FILE_INFORMATION first;
@@ -28,36 +21,30 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 }  // namespace
 
-HANDLE CLocationHold::OpenLocked(const CString& path, bool create, bool* created) {
-  const HANDLE handle =
-      CreateFileA(path, GENERIC_READ, kShareAll, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return handle;
-  if (created != nullptr) *created = create && GetLastError() != ERROR_ALREADY_EXISTS;
-  OVERLAPPED at = LockPosition();
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    SetLastError(error);
-    return INVALID_HANDLE_VALUE;
-  }
-  return handle;
-}
-
-bool CLocationHold::Take(const CString& listFile, bool* created) {
+bool CLocationHold::Take(const CString& folder) {
   Release();
+  CString location = folder;
+  TermPath(location, 1);
+  const CString lockFile = location + kLockFileName;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    bool made = false;
-    const HANDLE handle = OpenLocked(listFile, true, &made);
+    const HANDLE handle =
+        CreateFileA(lockFile, GENERIC_READ, kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return false;
-    // The file locked must still be the one the name stands for: another run's save may have put
-    // a new file in its place between the open and the lock.
-    const HANDLE now = CreateFileA(listFile, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    OVERLAPPED at;
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+      const DWORD error = GetLastError();
+      CloseHandle(handle);
+      SetLastError(error);
+      return false;
+    }
+    // The file locked must still be the one the name stands for: the run that held the location
+    // before may have removed it between the open and the lock.
+    const HANDLE now = CreateFileA(lockFile, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     const bool current = now != INVALID_HANDLE_VALUE && SameFile(handle, now);
     if (now != INVALID_HANDLE_VALUE) CloseHandle(now);
     if (current) {
       m_handle = handle;
-      m_strListFile = listFile;
-      if (created != nullptr) *created = made;
+      m_strLockFile = lockFile;
       return true;
     }
     CloseHandle(handle);
@@ -66,37 +53,11 @@ bool CLocationHold::Take(const CString& listFile, bool* created) {
   return false;
 }
 
-bool CLocationHold::ReplaceWith(const CString& replacement) {
-  if (!Held()) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return false;
-  }
-  // The new file is held before it takes the name, so the location is never free in between.
-  const HANDLE next = OpenLocked(replacement, false, nullptr);
-  if (next == INVALID_HANDLE_VALUE) return false;
-  if (!MoveFileExA(replacement, m_strListFile, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    const DWORD error = GetLastError();
-    CloseHandle(next);
-    SetLastError(error);
-    return false;
-  }
-  CloseHandle(m_handle);
-  m_handle = next;
-  return true;
-}
-
 void CLocationHold::Release() {
   if (!Held()) return;
-  LARGE_INTEGER size;
-  size.QuadPart = 0;
   // Removed while still held, so that the name is never taken from a run that holds it next.
-  if (GetFileSizeEx(m_handle, &size) && size.QuadPart == 0) DeleteFileA(m_strListFile);
+  DeleteFileA(m_strLockFile);
   CloseHandle(m_handle);
   m_handle = INVALID_HANDLE_VALUE;
-  m_strListFile.Empty();
-}
-
-void CLocationHold::Swap(CLocationHold& other) {
-  std::swap(m_handle, other.m_handle);
-  std::swap(m_strListFile, other.m_strListFile);
+  m_strLockFile.Empty();
 }

@@ -105,6 +105,18 @@ std::string ThisHostName() {
   return name;
 }
 
+std::string ThisProcessTag() { return std::to_string(::getpid()) + "_" + ThisHostName(); }
+
+bool ProcessTagHasEnded(const std::string& tag) {
+  // "<pid>_<host>": the pid is all digits, so a host with an underscore still reads.
+  const std::size_t cut = tag.find('_');
+  const std::string pid = tag.substr(0, cut);
+  if (cut == std::string::npos || pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (tag.substr(cut + 1) != ThisHostName()) return false;
+  const long number = std::atol(pid.c_str());
+  return number > 0 && ProcessIsGone(number);
+}
+
 std::string LockStore::PathOf(const std::string& id, Kind kind) const {
   // IDs are kept in upper case, so "abc" and "ABC" share one lock.
   return m_folder + "/" + CTaxCID(id.c_str()).GetString().str() + (kind == Kind::Session ? ".lck" : ".std");

@@ -71,4 +71,11 @@ class LockStore {
 // The name of this machine, as locks record it.
 std::string ThisHostName();
 
+// This process as what it leaves on disk names it: "<pid>_<host>" (characters that every file
+// server keeps in a name as they are).
+std::string ThisProcessTag();
+// Whether the process a tag names has ended. False for a process of another host, which cannot be
+// asked, and for a tag that does not read as one (what may be a live run's is never taken).
+bool ProcessTagHasEnded(const std::string& tag);
+
 }  // namespace host
