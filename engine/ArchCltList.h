@@ -110,6 +110,8 @@ class CArchCltList : public CObject {
   // be opened (the system's text). Nothing is written then.
   bool OpenForRun(CString* why);
   bool IsOpenForRun() const { return m_hold.Held(); }
+  // The run is over: the location is let go (a later save holds it while it saves).
+  void EndRun() { m_hold.Release(); }
   // A client's copy was committed in the location: its commit record goes once the catalogue that
   // lists it is saved.
   void NoteCommitted(const CString& recordPath) { m_unsavedRecords.push_back(recordPath); }

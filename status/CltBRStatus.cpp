@@ -434,6 +434,7 @@ void CCltBRStatus::FinishRun() {
       // left a record in the location, from which the next run catalogues it.
       ReportFailure(error);
     }
+    m_pArchList->EndRun();
   }
   SetDlgItemText(IDCANCEL, kDoneText);
   if (m_bAutoClose) PostMessage(WM_COMMAND, IDCANCEL, 0);
