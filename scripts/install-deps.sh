@@ -34,6 +34,7 @@ packages=(
   libgtk-3-dev
   xvfb
   xauth
+  openbox
 )
 
 missing=()

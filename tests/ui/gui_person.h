@@ -19,6 +19,7 @@ class Person {
 
   // Clicks a point of the widget, its middle by default.
   void ClickOn(wxWindow* widget, wxPoint at = wxDefaultPosition) const {
+    m_gui->Refresh();  // a window that just opened is where the window manager put it
     const wxRect rect = widget->GetScreenRect();
     wxUIActionSimulator person;
     person.MouseMove(at == wxDefaultPosition ? rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)

@@ -152,6 +152,7 @@ class CInputDialog : public CDialog {
  public:
   CInputDialog() : CDialog(kInputTemplate) {}
   int goClicks = 0;
+  std::string pickedPlace;  // the place combo's text when OK was pressed
 
  protected:
   BOOL OnInitDialog() override {
@@ -163,10 +164,16 @@ class CInputDialog : public CDialog {
     return TRUE;
   }
   afx_msg void OnGo() { ++goClicks; }
+  void OnOK() override {
+    GetDlgItemText(kPlace, m_place);
+    pickedPlace = m_place.str();
+    CDialog::OnOK();
+  }
   DECLARE_MESSAGE_MAP()
 
  private:
   CListCtrl m_list;
+  CString m_place;
 };
 
 BEGIN_MESSAGE_MAP(CInputDialog, CDialog)
@@ -199,7 +206,7 @@ TEST_F(GuiTest, ClicksKeysAndTypingReachTheModelAsTheActionsAScriptGives) {
   GuiOptions options;
   options.patience = kPatience;
   RecordedGui* recorded = nullptr;
-  bool typed = false, tabbed = false, went = false;
+  bool typed = false, tabbed = false, picked = false, went = false, entered = false;
   options.whenWaiting = [&](HWND dialog) {
     GuiBackend& gui = recorded->gui;
     auto widget = [&](int id) { return gui.WidgetOf(zd::ui::FindControl(dialog, id)); };
@@ -220,19 +227,29 @@ TEST_F(GuiTest, ClicksKeysAndTypingReachTheModelAsTheActionsAScriptGives) {
       list->GetItemRect(1, row);
       return ClickOn(list, row.GetPosition() + wxPoint(20, row.height / 2));
     }
+    if (!picked) {
+      // The combo's list opens from its button; the keys pick a row.
+      picked = true;
+      wxWindow* combo = widget(kPlace);
+      ClickOn(combo, wxPoint(combo->GetSize().x - 10, combo->GetSize().y / 2));
+      Press(WXK_DOWN);
+      return Press(WXK_RETURN);
+    }
     if (!went) {
       went = true;
       backendScreenshot(gui, dialog, "input");
       return Press('g', wxMOD_ALT);
     }
-    Press(WXK_ESCAPE);
+    if (!name.focused && !entered) return ClickOn(widget(kName));
+    entered = true;
+    Press(WXK_RETURN);  // in the edit: the default button, OK
   };
   RecordedGui gui(options);
   recorded = &gui;
   m_gui = &gui.gui;
   zd::ui::ScopedBackend scoped(gui);
   CInputDialog dialog;
-  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
   EXPECT_EQ(dialog.goClicks, 1);
 
   const std::vector<std::string>& actions = gui.actions;
@@ -249,7 +266,14 @@ TEST_F(GuiTest, ClicksKeysAndTypingReachTheModelAsTheActionsAScriptGives) {
   EXPECT_TRUE(has("focus 11")) << all;  // Tab: the model's next tab stop after the edit
   EXPECT_TRUE(has("select 13 1")) << all;
   EXPECT_TRUE(has("click 14")) << all;
-  EXPECT_EQ(actions.back(), "escape") << all;
+  // Picking a row puts its text into the combo's edit: that is the pick, and no typing.
+  auto starting = [&](const char* start) {
+    return std::count_if(actions.begin(), actions.end(), [&](const std::string& a) { return a.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(starting("pick 12 "), 1) << all;
+  EXPECT_EQ(starting("type 12 "), 0) << all;
+  EXPECT_TRUE(dialog.pickedPlace == "Office" || dialog.pickedPlace == "Home") << dialog.pickedPlace;
+  EXPECT_EQ(actions.back(), "enter") << all;
 }
 TEST_F(GuiTest, AMessageBoxIsANativeDialogWithItsButtonsAndAnswersWhatThePersonPressed) {
   struct Case {
