@@ -99,6 +99,16 @@ Layout LayoutFor(UINT flags, wxMessageDialog*& dialog, wxWindow* parent, const w
   return layout;
 }
 
+const char* IconName(UINT flags) {
+  switch (flags & MB_ICONMASK) {
+    case MB_ICONHAND: return "dialog-error";
+    case MB_ICONQUESTION: return "dialog-question";
+    case MB_ICONEXCLAMATION: return "dialog-warning";
+    case MB_ICONASTERISK: return "dialog-information";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 int ShowMessageBox(const MessageBoxRequest& request, wxWindow* parent, const std::function<void(wxWindow* box)>& shown) {
@@ -108,6 +118,7 @@ int ShowMessageBox(const MessageBoxRequest& request, wxWindow* parent, const std
   const int escape = MessageBoxEscape(request.flags);
   for (;;) {
     dialog->CallAfter([&] {
+      if (const char* icon = IconName(request.flags)) ShowMessageIcon(dialog, icon);
       Present(dialog);
       if (shown) Guarded([&] { shown(dialog); });
     });

@@ -154,6 +154,19 @@ void Present(wxWindow* topLevel) {
     gtk_window_present(GTK_WINDOW(widget));
 }
 
+void ShowMessageIcon(wxWindow* messageDialog, const char* iconName) {
+  GtkWidget* widget = GtkOf(messageDialog);
+  if (widget == nullptr || !GTK_IS_MESSAGE_DIALOG(widget)) return;
+  GtkWidget* image = gtk_image_new_from_icon_name(iconName, GTK_ICON_SIZE_DIALOG);
+  gtk_widget_show(image);
+  // The image beside the text is deprecated in GTK 3 but still drawn: it is the one way to show the
+  // box's icon, which people read before the text.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  gtk_message_dialog_set_image(GTK_MESSAGE_DIALOG(widget), image);
+#pragma GCC diagnostic pop
+}
+
 void LayOutLabel(wxWindow* label, bool wraps) {
   GtkWidget* widget = GtkOf(label);
   if (widget == nullptr || !GTK_IS_LABEL(widget)) return;

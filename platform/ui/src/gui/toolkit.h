@@ -44,6 +44,9 @@ void LayOutLabel(wxWindow* label, bool wraps);
 // Brings a shown top-level window to the front with the keyboard's focus, as a window manager
 // does for a window that opens.
 void Present(wxWindow* topLevel);
+// Puts the desktop's icon of that name ("dialog-question", ...) beside a native message dialog's
+// text; the desktop's message dialogs show none of their own.
+void ShowMessageIcon(wxWindow* messageDialog, const char* iconName);
 // The window's rectangle on screen with its frame, when a window manager gave it one.
 struct ScreenRect {
   int x = 0, y = 0, width = 0, height = 0;
