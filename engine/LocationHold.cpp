@@ -55,9 +55,12 @@ bool CLocationHold::Take(const CString& folder) {
 
 void CLocationHold::Release() {
   if (!Held()) return;
-  // Removed while still held, so that the name is never taken from a run that holds it next.
-  DeleteFileA(m_strLockFile);
+  // Removed while still held, so that the name is never taken from a run that holds it next. A
+  // file server that will not remove a file while it is open (an SMB share through a FUSE client)
+  // will not remove it while another run has it open either, so there it goes once closed.
+  const bool removed = DeleteFileA(m_strLockFile) != FALSE;
   CloseHandle(m_handle);
+  if (!removed) DeleteFileA(m_strLockFile);
   m_handle = INVALID_HANDLE_VALUE;
   m_strLockFile.Empty();
 }

@@ -135,9 +135,13 @@ class ZdhostShare : public ::testing::Test {
     }
   }
 
-  // Nothing on the share carries a temporary name of a copy.
+  // The share holds the list file and client folders, and nothing a run leaves while it works:
+  // no temporary copy, no staging folder, no lock file.
   void ExpectNoTemporaryFiles() {
-    for (const auto& [name, bytes] : Files(Stored())) EXPECT_FALSE(Contains(name, ".zdcopy-")) << name;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(Stored())) {
+      const std::string name = entry.path().filename().string();
+      EXPECT_FALSE(name.starts_with(".zdbr-") || Contains(name, ".zdcopy-")) << entry.path();
+    }
   }
 
   zd::test::TempFolder m_temp{"zdhost-share"};
@@ -239,28 +243,38 @@ TEST_F(ZdhostShare, TwoOfficesBackUpToOneShareAtOnce) {
 
 TEST_F(ZdhostShare, AServerThatStopsInTheMiddleOfABackupLosesNothing) {
   const Office office = MakeOffice("office");
+  const Outcome first = office.Zdhost({"backup", "--to", kLocation});
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const std::set<std::string> clients = office.Clients();
+  std::map<std::string, Tree> copies;
+  for (const std::string& id : clients) copies[id] = WithoutBackupTime(Files(Stored() / id));
   const Tree dataBefore = Files(office.Data());
 
-  // The server goes when the run has begun its second client.
+  // The server goes once the run has begun the copy of its second client.
   auto run = std::async(std::launch::async, [&] { return office.Zdhost({"backup", "--to", kLocation}); });
+  std::set<std::string> staged;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  auto folders = [&] {
+  while (staged.size() < 2 && std::chrono::steady_clock::now() < deadline) {
     std::error_code error;
-    std::size_t count = 0;
-    for (fs::directory_iterator it(Stored(), error), end; !error && it != end; it.increment(error))
-      count += it->is_directory() ? 1 : 0;
-    return count;
-  };
-  while (folders() < 2 && std::chrono::steady_clock::now() < deadline)
+    for (fs::directory_iterator it(Stored(), error), end; !error && it != end; it.increment(error)) {
+      const std::string name = it->path().filename().string();
+      if (name.starts_with(".zdbr-") && Contains(name, ".new.")) staged.insert(name);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   m_server->StopServer();
   const Outcome stopped = run.get();
-  ASSERT_LT(folders(), 11u) << "the run ended before the server stopped";
+  ASSERT_EQ(staged.size(), 2u) << "the run ended before the server stopped";
 
   EXPECT_EQ(stopped.exitCode, 1) << stopped.out << stopped.err;
   EXPECT_TRUE(Contains(stopped.out, "| Not Completed, error occurred during process\n")) << stopped.out;
   EXPECT_TRUE(Contains(stopped.err, ": not completed, error occurred during process\n")) << stopped.err;
-  EXPECT_TRUE(Contains(stopped.out, "[\\\\server\\share\\backups\\]: ")) << stopped.out;
+  // Every client on the share is a whole copy, the old one or the new one (they differ only in the
+  // backup time).
+  for (const std::string& id : clients) {
+    const Tree now = WithoutBackupTime(Files(Stored() / id));
+    EXPECT_TRUE(now == copies[id]) << id << ": " << Differences(now, copies[id]);
+  }
   // The data location is as it was, but for the backup time in the general file of each client
   // the run reports done.
   std::set<std::string> done;
@@ -277,11 +291,13 @@ TEST_F(ZdhostShare, AServerThatStopsInTheMiddleOfABackupLosesNothing) {
     }
   }
 
-  // With the server back, the next run completes every client.
+  // With the server back, the next run completes every client and puts away what the stopped
+  // one left.
   m_server->StartServer();
   const Outcome again = office.Zdhost({"backup", "--to", kLocation});
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
-  EXPECT_EQ(Ids(office.Zdhost({"catalogue", kLocation}).out), office.Clients());
+  EXPECT_EQ(Ids(office.Zdhost({"catalogue", kLocation}).out), clients);
+  ExpectNoTemporaryFiles();
   const Outcome verify = office.Zdhost({"verify", "--against", kLocation});
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
 }
