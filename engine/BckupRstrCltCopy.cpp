@@ -133,8 +133,10 @@ bool CBckupRstrClt::CopyClt() {
     CBckupRstrClt& worker;
     ~Detach() { worker.m_pStaging = nullptr; }
   } detach{*this};
-  // The client's folder (CreateDstDir): its staging folder stands for it.
+  // The client's folder (CreateDstDir): its staging folder stands for it. A copy of an existing
+  // folder that cannot be made is told with the system's text.
   if (WriteFolder(m_strDstPath).IsEmpty()) {
+    if (VEKFile::IsDir(m_strDstPath)) ReportFileFailure(GetLastError());
     m_nResult = StatusCode::Failed;
     return false;
   }

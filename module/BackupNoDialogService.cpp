@@ -4,7 +4,10 @@
 // or a prompt was answered No or Cancel.
 #include <deque>
 
+#include <afx/exception.h>
+
 #include "engine/ArchCltList.h"
+#include "host/app/log.h"
 #include "host/app/services.h"
 #include "host/clients/cltkey.h"
 #include "host/files/files.h"
@@ -55,7 +58,14 @@ ULONG RunBackupClientsNoDialog(const void* in, void* out) {
   g_overwriteAnswer = OverwriteAnswer::YesToAll;
   dialog.m_bAutoClose = true;
   dialog.m_bAnswerPreset = true;
-  const INT_PTR result = dialog.DoModal();
+  INT_PTR result = IDCANCEL;
+  try {
+    result = dialog.DoModal();
+  } catch (const CException& error) {
+    // The dialog ends each client's failure itself; whatever still escapes it ends the run as a
+    // failure, never the caller.
+    vek_core_library::dbg::log("::import") << "RunBackupClientsNoDialog(): the run ended with: " << error.What();
+  }
   if (result == IDCANCEL || (g_overwriteAnswer != OverwriteAnswer::Yes && g_overwriteAnswer != OverwriteAnswer::YesToAll))
     ++failures;
   return kRan;
