@@ -90,7 +90,7 @@ bool CBckupRstrClt::Process() {
     CBckupRstrClt& worker;
     ~Unlock() { worker.ReleaseCltLock(); }
   } unlock{*this};
-  bool finished = AcquireCltLock() && RecoverDataLocation();
+  bool finished = AcquireCltLock() && RecoverInterruptedRuns();
   if (finished) {
     zdbr::StopPoint("client-start");
     SetCltInfo(id, m_pJob->m_fye);

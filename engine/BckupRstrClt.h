@@ -108,9 +108,9 @@ class CBckupRstrClt : public CBuildCltFileList {
   bool HasPaths() const;
   // No destination client folder is, holds or lies inside a source client folder.
   bool SourceAndDestinationApart();
-  // What an interrupted run of this program left of the client in the data location is put right
-  // before the client is read or written there.
-  bool RecoverDataLocation();
+  // What an interrupted run of this program left of the client is put right before the client is
+  // read or written: in the data location, and in the backup location a restore reads.
+  bool RecoverInterruptedRuns();
   // The client has return files to copy (depreciation files alone are no client).
   bool HasReturnFiles() const;
   // A restore reads nothing through a link inside the backup location.

@@ -80,7 +80,7 @@ bool CBckupRstrClt::SourceAndDestinationApart() {
   return true;
 }
 
-bool CBckupRstrClt::RecoverDataLocation() {
+bool CBckupRstrClt::RecoverInterruptedRuns() {
   const CString dataParent = IsBackup() ? m_pJob->m_strSrcPath : m_pJob->m_strDstPath;
   const std::vector<CString> parents = {dataParent, m_pJob->m_strDepPath};
   std::vector<CString> records;
@@ -88,6 +88,16 @@ bool CBckupRstrClt::RecoverDataLocation() {
     Refuse("An interrupted run left " + GetCID().GetString() + " half moved in " + dataParent +
            ", and it cannot be put right: " + SystemText(GetLastError()).TrimRight());
     return false;
+  }
+  // A restore reads the client's copy in the backup location: a backup that was cut in two there
+  // is finished first. Its record stays for the next backup, which catalogues the client.
+  if (!IsBackup()) {
+    std::vector<CString> backupRecords;
+    if (!CCltStaging::Recover(GetCID(), {m_pJob->m_strSrcPath}, &backupRecords)) {
+      Refuse("An interrupted run left " + GetCID().GetString() + " half moved in " + m_pJob->m_strSrcPath +
+             ", and it cannot be put right: " + SystemText(GetLastError()).TrimRight());
+      return false;
+    }
   }
   if (records.empty()) return true;
   // An interrupted restore put the client in place; the host's list learns of it now.

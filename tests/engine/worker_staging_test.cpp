@@ -8,6 +8,9 @@
 #include <functional>
 #include <map>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <afx/file.h>
@@ -17,6 +20,7 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
+#include "host/clients/locks.h"
 #include "host/profile/state.h"
 #include "status/CltBRStatus.h"
 #include "worker_fixture.h"
@@ -204,6 +208,31 @@ TEST_F(WorkerStagingTest, ACatalogueThatCannotBeSavedInTheSpaceCheckLeavesNoLock
   EXPECT_EQ(CataloguedIds(kBackup), (std::vector<std::string>{"GREENE", "KLEIN"}));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+TEST_F(WorkerStagingTest, ARestoreFinishesABackupThatWasCutInTwoBeforeItReadsTheCopy) {
+  ASSERT_EQ(Backup({"SMITHJ"}, kBackup).codes, std::vector<StatusCode>{StatusCode::Done});
+  // What a backup killed between the two renames of its commit leaves: the old copy moved aside,
+  // the complete new one beside it, the record of a process that has ended.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string owner = std::to_string(dead) + "_" + host::ThisHostName();
+  const std::string location = Linux(kBackup);
+  fs::rename(location + "/SMITHJ", location + "/.zdbr-SMITHJ.old." + owner);
+  fs::copy(location + "/.zdbr-SMITHJ.old." + owner, location + "/.zdbr-SMITHJ.new." + owner, fs::copy_options::recursive);
+  std::ofstream(location + "/.zdbr-SMITHJ.commit." + owner) << "target=E:\\BACKUP\\SMITHJ\nend\n";
+  const auto copy = Digest(location + "/.zdbr-SMITHJ.new." + owner);
+
+  RemoveFromDataLocation({"SMITHJ"});
+  CCltRef ref;
+  ref.SetCltID(CTaxCID("SMITHJ"));
+  EXPECT_EQ(Restore({ref}, kBackup, kYesToAll).codes, std::vector<StatusCode>{StatusCode::Done});
+  EXPECT_EQ(Digest(location + "/SMITHJ"), copy);
+  EXPECT_FALSE(fs::exists(location + "/.zdbr-SMITHJ.new." + owner));
+  EXPECT_FALSE(fs::exists(location + "/.zdbr-SMITHJ.old." + owner));
+  EXPECT_TRUE(fs::exists(location + "/.zdbr-SMITHJ.commit." + owner)) << "kept for the next backup to catalogue";
+  EXPECT_TRUE(Exists(std::string(kData) + "SMITHJ\\4SMITHRT.US9"));
 }
 
 }  // namespace
