@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <iomanip>
 
+#include <win32/printable.h>
+
 #include "app/CatalogueReader.h"
 #include "app/ClientChoice.h"
 #include "app/ModuleLocation.h"
@@ -69,7 +71,7 @@ int CatalogueCommand::Rebuild(const std::string& location, const HostOptions& op
       ++folders;
       continue;
     }
-    err << "zdhost catalogue: " << ref.GetCltID().GetData() << " (" << ref.GetName().str()
+    err << "zdhost catalogue: " << ref.GetCltID().GetData() << " (" << zd::win32::PrintableText(ref.GetName().str())
         << ") stays listed from the earlier list file, but " << shown << " has no folder for it\n";
   }
   if (!options.quiet) PrintCatalogue(listed, out);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <win32/printable.h>
+
 #include "app/Command.h"
 #include "host/clients/cid.h"
 
@@ -16,12 +18,13 @@ namespace zdhost {
 std::vector<CTaxCID> NamedClients(const std::vector<std::string>& names);
 
 // Runs a command's work; whatever stops it is one line "zdhost <command>: <why>" and exit code 1.
+// The why may quote what a file holds: its control bytes are escaped.
 template <class Work>
 int Guarded(const char* command, std::ostream& err, Work work) {
   try {
     return work();
   } catch (const std::exception& error) {
-    err << "zdhost " << command << ": " << error.what() << '\n';
+    err << "zdhost " << command << ": " << zd::win32::PrintableText(error.what()) << '\n';
     return kExitFailed;
   }
 }

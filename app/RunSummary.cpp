@@ -5,6 +5,7 @@
 #include <utility>
 
 #include <afx/string.h>
+#include <win32/printable.h>
 #include <win32/ui_constants.h>
 
 namespace zdhost {
@@ -68,9 +69,11 @@ int RunSummary::Finish(std::ostream& out, std::ostream& err, bool interrupted) c
       continue;
     }
     const bool reached = outcome.kind == ClientOutcome::Kind::NotCompleted;
-    err << "zdhost " << m_command << ": " << outcome.id << (outcome.name.empty() ? "" : " (" + outcome.name + ")")
-        << ": " << (reached ? m_words.notCompleted : m_words.notReached) << ", " << outcome.reason << "\n";
-    for (const std::string& detail : outcome.details) err << "  " << detail << "\n";
+    // A client's name comes from its general record, a detail may name a file found on disk.
+    err << "zdhost " << m_command << ": " << outcome.id
+        << (outcome.name.empty() ? "" : " (" + zd::win32::PrintableText(outcome.name) + ")") << ": "
+        << (reached ? m_words.notCompleted : m_words.notReached) << ", " << outcome.reason << "\n";
+    for (const std::string& detail : outcome.details) err << "  " << zd::win32::PrintableText(detail) << "\n";
     if (!reached) {
       ++notReached;
       continue;

@@ -190,6 +190,21 @@ TEST_F(ZdhostBackup, AnArchiveThatLiesAboutItsSizesFailsItsClient) {
       << backup.err;
 }
 
+// A client's name comes from its general record: in an error line its control bytes are escaped.
+TEST_F(ZdhostBackup, ANameFromAGeneralRecordReachesTheTerminalEscaped) {
+  const fs::path general = Data() / "SMITHJ" / "4SMITHNG.US9";
+  std::string record = ReadFile(general);
+  record.replace(10, 40, std::string("Smith\x1b[2J\x07") + std::string(40 - 10, '\0'));
+  std::ofstream(general, std::ios::binary | std::ios::trunc) << record;
+  fs::remove(m_profile / "state" / "location-1" / "clients.lst");  // the host lists its clients anew
+  const worker_test::LockHolder lock(m_profile.string(), "SMITHJ");
+  const Outcome backup = Zdhost({"backup", "--to", (Folder() / "bk").string(), "SMITHJ"});
+  EXPECT_EQ(backup.exitCode, 1);
+  EXPECT_TRUE(Contains(backup.err, "zdhost backup: SMITHJ (Smith\\x1B[2J\\x07): not completed, client data locked"))
+      << backup.err;
+  EXPECT_EQ(backup.err.find_first_of("\x07\x1b"), std::string::npos) << backup.err;
+}
+
 TEST_F(ZdhostBackup, FilesListsAClientsFilesAsLinuxPathsOrTheModulesOwn) {
   const Outcome files = Zdhost({"files", "ACME01"});
   ASSERT_EQ(files.exitCode, 0) << files.err;

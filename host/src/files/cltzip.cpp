@@ -49,6 +49,20 @@ bool OpenSource(LPCTSTR dos, Archive* archive, std::string* linuxPath = nullptr)
   return true;
 }
 
+// The entries of an open archive; false, with the last error set, when two of them share a name
+// or one has none: readers would disagree on which one is the file, and libzip would keep what
+// it set up for the entry an added one of the same name replaces.
+bool EntriesOf(const Archive& archive, std::vector<host::zipio::EntryInfo>* entries) {
+  *entries = archive.Entries();
+  std::vector<std::string> names;
+  names.reserve(entries->size());
+  for (const host::zipio::EntryInfo& entry : *entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  if ((!names.empty() && names.front().empty()) || std::adjacent_find(names.begin(), names.end()) != names.end())
+    return Fail(ERROR_FILE_CORRUPT);
+  return true;
+}
+
 // Makes a new archive at dst: written under a temporary name next to it by fill, then moved into
 // place, so that dst appears whole or not at all. False with the last error set.
 BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
@@ -181,15 +195,6 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
   return read;
 }
 
-// Whether two entries share a name: readers would disagree on which one is the file.
-bool HasTwoEntriesOfOneName(const std::vector<EntryInfo>& entries) {
-  std::vector<std::string> names;
-  names.reserve(entries.size());
-  for (const EntryInfo& entry : entries) names.push_back(entry.name);
-  std::sort(names.begin(), names.end());
-  return std::adjacent_find(names.begin(), names.end()) != names.end();
-}
-
 // The entry as the new archive records it: a kept stream with the size and CRC of its data.
 EntryInfo AsWritten(const EntryInfo& entry, const EntryData& read) {
   EntryInfo written = entry;
@@ -205,10 +210,8 @@ bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
   Archive source;
   std::string sourcePath;
   if (!OpenSource(src, &source, &sourcePath)) return false;
-  const std::vector<EntryInfo> entries = source.Entries();
-  if (HasTwoEntriesOfOneName(entries) ||
-      std::any_of(entries.begin(), entries.end(), [](const EntryInfo& entry) { return entry.name.empty(); }))
-    return Fail(ERROR_FILE_CORRUPT);
+  std::vector<EntryInfo> entries;
+  if (!EntriesOf(source, &entries)) return false;
   std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries, password);
   // A wrong key or a damaged entry shows here, before anything is written.
   for (const EntryData& entry : read)
@@ -289,8 +292,8 @@ namespace {
 bool Extract(const CString& zipPath, const CString& folder, const std::function<bool(const CString&)>& wanted,
              bool replace) {
   Archive archive;
-  if (!OpenSource(zipPath, &archive)) return false;
-  const std::vector<host::zipio::EntryInfo> entries = archive.Entries();
+  std::vector<host::zipio::EntryInfo> entries;
+  if (!OpenSource(zipPath, &archive) || !EntriesOf(archive, &entries)) return false;
   CString archiveName;
   VEKFile::SplitPath(zipPath, nullptr, &archiveName);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -337,7 +340,8 @@ BOOL CTaxCIDZip::CompressPattern(LPCTSTR pattern, TaxSys sys, int replace) {
   const CString zipDos = m_strDir + host::ZipFileName(sys, m_cid);
   Archive existing;
   const bool keepOld = replace == 0 && VEKFile::Exist(zipDos);
-  if (keepOld && !OpenSource(zipDos, &existing)) return FALSE;
+  std::vector<host::zipio::EntryInfo> entries;
+  if (keepOld && (!OpenSource(zipDos, &existing) || !EntriesOf(existing, &entries))) return FALSE;
   std::vector<CString> packed;
   const BOOL written = WriteArchive(zipDos, [&](Archive& target) {
     for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) {
@@ -346,7 +350,6 @@ BOOL CTaxCIDZip::CompressPattern(LPCTSTR pattern, TaxSys sys, int replace) {
       if (!source || !target.AddFile((*it).str(), *source, key, 0)) return Fail(ERROR_READ_FAULT);
       packed.push_back(*it);
     }
-    const std::vector<host::zipio::EntryInfo> entries = existing.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const bool replaced = std::any_of(packed.begin(), packed.end(), [&](const CString& name) {
         return name.CompareNoCase(entries[i].name.c_str()) == 0;
