@@ -15,6 +15,7 @@ packages=(
   libboost-system-dev
   libboost-dev
   libzip-dev
+  libcurl4-openssl-dev
   zlib1g-dev
   nettle-dev
   libsodium-dev
@@ -24,9 +25,11 @@ packages=(
   libbenchmark-dev
   zip
   unzip
+  p7zip-full
   rsync
   procps
   python3-minimal
+  python3-aiosmtpd
   samba
   smbnetfs
   fuse

@@ -105,14 +105,15 @@ Archive Archive::OpenChange(const std::string& path, DWORD* error) { ZD_ZIP_OPEN
 Archive Archive::Create(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(ZIP_CREATE | ZIP_TRUNCATE); }
 #undef ZD_ZIP_OPEN
 
-std::vector<EntryInfo> Archive::Entries() const {
+std::vector<EntryInfo> Archive::Entries(EntryNames names) const {
   std::vector<EntryInfo> entries;
   if (m_zip == nullptr) return entries;
+  const zip_flags_t nameFlags = names == EntryNames::Raw ? ZIP_FL_ENC_RAW : 0;
   const zip_int64_t count = zip_get_num_entries(m_zip, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), 0, &stat) != 0) continue;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(i), nameFlags, &stat) != 0) continue;
     EntryInfo entry;
     entry.name = stat.name != nullptr ? stat.name : "";
     entry.encryptionMethod = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 ? stat.encryption_method : 0;
@@ -123,6 +124,12 @@ std::vector<EntryInfo> Archive::Entries() const {
     entry.deflated = (stat.valid & ZIP_STAT_COMP_METHOD) != 0 && stat.comp_method == ZIP_CM_DEFLATE;
     entry.hasCrc = (stat.valid & ZIP_STAT_CRC) != 0;
     entry.crc = entry.hasCrc ? stat.crc : 0;
+    zip_uint8_t madeBy = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(m_zip, static_cast<zip_uint64_t>(i), 0, &madeBy, &attributes) == 0) {
+      entry.madeBy = madeBy;
+      entry.externalAttributes = attributes;
+    }
     entries.push_back(entry);
   }
   return entries;
@@ -148,7 +155,23 @@ bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error)
   return DecryptAesEntry(stored, keyBits, m_password, data, error);
 }
 
+bool Archive::ReadTo(std::size_t index, const std::function<bool(const char*, std::size_t)>& sink, DWORD* error) const {
+  return ReadEntryTo(index, 0, sink, error);
+}
+
 bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const {
+  std::string read;
+  const auto keep = [&read](const char* bytes, std::size_t count) {
+    read.append(bytes, count);
+    return true;
+  };
+  if (!ReadEntryTo(index, flags, keep, error)) return false;
+  *data = std::move(read);
+  return true;
+}
+
+bool Archive::ReadEntryTo(std::size_t index, unsigned flags, const std::function<bool(const char*, std::size_t)>& sink,
+                          DWORD* error) const {
   if (m_zip == nullptr) return false;
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -164,24 +187,26 @@ bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DW
   const zip_uint64_t expected = (flags & ZIP_FL_COMPRESSED) != 0 ? stat.comp_size : stat.size;
   zip_file_t* file = zip_fopen_index(m_zip, index, flags);
   if (file == nullptr) return Fail(LastZipError(m_zip), error);
-  std::string read;
-  read.reserve(static_cast<std::size_t>(std::min<zip_uint64_t>(expected, m_fileSize)));
+  zip_uint64_t given = 0;
   char buffer[65536];
   for (;;) {
     const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
-    if (got < 0 || static_cast<zip_uint64_t>(got) > expected - read.size()) {
+    if (got < 0 || static_cast<zip_uint64_t>(got) > expected - given) {
       const DWORD code = got < 0 ? FromZipError(zip_error_code_zip(zip_file_get_error(file))) : ERROR_FILE_CORRUPT;
       zip_fclose(file);
       return Fail(code, error);
     }
     if (got == 0) break;
-    read.append(buffer, static_cast<std::size_t>(got));
+    given += static_cast<zip_uint64_t>(got);
+    if (!sink(buffer, static_cast<std::size_t>(got))) {
+      zip_fclose(file);
+      return Fail(ERROR_WRITE_FAULT, error);
+    }
   }
   // Closing checks the entry's CRC (of uncompressed data) and, for AES entries, its
   // authentication code.
   const int closed = zip_fclose(file);
   if (closed != 0) return Fail(FromZipError(closed), error);
-  *data = std::move(read);
   return true;
 }
 
@@ -307,6 +332,21 @@ long long Archive::AddStored(const EntryInfo& entry, std::string data, unsigned 
     return -1;
   }
   return AddSourceOnly(entry.name, source, entry.mtime);  // a failed add frees the source, and the state with it
+}
+
+bool Archive::AddFolder(const std::string& name, long long mtime) {
+  if (m_zip == nullptr) return false;
+  const zip_int64_t index = zip_dir_add(m_zip, name.c_str(), ZIP_FL_ENC_CP437);
+  if (index < 0) return false;
+  if (mtime > 0) zip_file_set_mtime(m_zip, static_cast<zip_uint64_t>(index), static_cast<time_t>(mtime), 0);
+  return true;
+}
+
+bool Archive::SetUnixMode(const std::string& name, unsigned mode) {
+  if (m_zip == nullptr) return false;
+  const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_ENC_RAW);
+  return index >= 0 && zip_file_set_external_attributes(m_zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
+                                                        static_cast<zip_uint32_t>(mode & 0xFFFFu) << 16) == 0;
 }
 
 bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(m_zip, index) == 0; }

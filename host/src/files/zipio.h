@@ -23,7 +23,13 @@ struct EntryInfo {
   bool deflated = false;  // the entry's data is a deflate stream
   unsigned long crc = 0;  // of the uncompressed data
   bool hasCrc = false;
+  unsigned char madeBy = 0;            // the system that wrote the entry's attributes (ZIP_OPSYS_*)
+  unsigned long externalAttributes = 0;  // as that system keeps them (Unix: the mode in the high 16 bits)
 };
+
+// How Entries gives names: as libzip guesses them (CP437 names turned into UTF-8), or as the bytes
+// stand in the archive, for names that go back to the file system as they came.
+enum class EntryNames { Guessed, Raw };
 
 // Deflate cannot make a stream inflate to more than 1032 times its length; an entry that claims
 // more, with any method, is taken as damaged rather than read into that much memory.
@@ -62,11 +68,15 @@ class Archive {
   static Archive Create(const std::string& path, DWORD* error);
 
   bool IsOpen() const { return m_zip != nullptr; }
-  std::vector<EntryInfo> Entries() const;
+  std::vector<EntryInfo> Entries(EntryNames names = EntryNames::Guessed) const;
   // The password of encrypted entries.
   void SetPassword(const std::string& password);
   // The entry's content; false with *error set (ERROR_INVALID_PASSWORD, ERROR_FILE_CORRUPT).
   bool Read(std::size_t index, std::string* data, DWORD* error) const;
+  // The entry's content handed to sink piece by piece, with the same bounds and checks as Read; the
+  // checks of the whole entry (CRC, authentication code) come after the last piece. A sink that
+  // answers false stops the read (ERROR_WRITE_FAULT).
+  bool ReadTo(std::size_t index, const std::function<bool(const char*, std::size_t)>& sink, DWORD* error) const;
   // The entry's data as it is stored, decrypted but still compressed; for an AES entry its
   // authentication code is checked. false with *error set as for Read.
   bool ReadCompressed(std::size_t index, std::string* data, DWORD* error) const;
@@ -82,6 +92,10 @@ class Archive {
   // Adds (or replaces) an AES-256 entry from its deflate stream already encrypted
   // (EncryptAesEntry, aes_entry.h), written as it is; entry gives its name, time, size and CRC.
   bool AddEncrypted(const EntryInfo& entry, std::string stored);
+  // Adds a folder entry ("name/").
+  bool AddFolder(const std::string& name, long long mtime);
+  // Records an entry's Unix mode (type and permissions), which readers use for the read-only bit.
+  bool SetUnixMode(const std::string& name, unsigned mode);
   bool Delete(std::size_t index);
   // Writes the archive. An archive left without entries is written as an empty zip file (libzip
   // would remove the file). false with *error set.
@@ -89,6 +103,8 @@ class Archive {
 
  private:
   bool ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const;
+  bool ReadEntryTo(std::size_t index, unsigned flags, const std::function<bool(const char*, std::size_t)>& sink,
+                   DWORD* error) const;
   bool SetEncryption(long long index, const std::string& password);
   // Adds the source (freed on failure) under the name; its index, or -1.
   long long AddSourceOnly(const std::string& name, zip_source* source, long long mtime);

@@ -115,6 +115,13 @@ void ReadMain(Profile& profile, const std::string& folder) {
   s.letterView = ini::GetBool(session, "letterView", s.letterView, file);
   if (!s.currentUser.empty() && !IsValidUserName(s.currentUser))
     throw ProfileError(file + ": user = '" + s.currentUser + "' is not a valid user name");
+  const ini::Tree* mail = ini::Section(tree, "mail");
+  s.mailServer = ini::GetText(mail, "server");
+  s.mailPort = static_cast<DWORD>(ini::GetNumber(mail, "port", 0, file, 65535));
+  s.mailSecurity = ini::GetText(mail, "security", s.mailSecurity);
+  s.mailSender = ini::GetText(mail, "sender");
+  if (s.mailSecurity != "none" && s.mailSecurity != "starttls" && s.mailSecurity != "tls")
+    throw ProfileError(file + ": security = '" + s.mailSecurity + "' must be none, starttls or tls");
 }
 
 void WriteMain(const Profile& profile) {
@@ -142,6 +149,11 @@ void WriteMain(const Profile& profile) {
   ini::Put(session, "userSettings", ini::BoolText(s.userSettingsAvailable));
   ini::Put(session, "printing", ini::BoolText(s.printing));
   ini::Put(session, "letterView", ini::BoolText(s.letterView));
+  ini::Tree& mail = ini::AddSection(tree, "mail");
+  ini::Put(mail, "server", s.mailServer);
+  ini::Put(mail, "port", std::to_string(s.mailPort));
+  ini::Put(mail, "security", s.mailSecurity);
+  ini::Put(mail, "sender", s.mailSender);
   ini::Write(Join(profile.Folder(), kMainFile), tree);
 }
 
@@ -150,6 +162,9 @@ void ReadSecrets(Profile& profile, const std::string& folder) {
   const ini::Tree* keys = ini::Section(tree, "keys");
   profile.secrets.archiveKey = ini::GetText(keys, "archiveKey");
   profile.secrets.xmlPasswordSuffix = ini::GetText(keys, "xmlPasswordSuffix");
+  const ini::Tree* mail = ini::Section(tree, "mail");
+  profile.secrets.mailUser = ini::GetText(mail, "user");
+  profile.secrets.mailPassword = ini::GetText(mail, "password");
   const std::string& suffix = profile.secrets.xmlPasswordSuffix;
   if (!suffix.empty() && (suffix.size() != 4 || !std::all_of(suffix.begin(), suffix.end(), ::isdigit)))
     throw ProfileError(Join(folder, kSecretsFile) + ": xmlPasswordSuffix must be four digits");
@@ -160,6 +175,9 @@ void WriteSecrets(const Profile& profile) {
   ini::Tree& keys = ini::AddSection(tree, "keys");
   ini::Put(keys, "archiveKey", profile.secrets.archiveKey);
   ini::Put(keys, "xmlPasswordSuffix", profile.secrets.xmlPasswordSuffix);
+  ini::Tree& mail = ini::AddSection(tree, "mail");
+  ini::Put(mail, "user", profile.secrets.mailUser);
+  ini::Put(mail, "password", profile.secrets.mailPassword);
   ini::Write(Join(profile.Folder(), kSecretsFile), tree, true);
 }
 

@@ -81,12 +81,19 @@ struct ProfileSettings {
   bool userSettingsAvailable = true;
   bool printing = false;
   bool letterView = false;
+  // [mail]: where Send To by e-mail delivers (the login is in security.ini)
+  std::string mailServer;             // host name or address of the SMTP server; empty: no mail
+  DWORD mailPort = 0;                 // 0: the usual port of the security (25, 587, 465)
+  std::string mailSecurity = "starttls";  // none, starttls or tls
+  std::string mailSender;             // the From address
 };
 
 // security.ini, written readable by its owner only; never logged.
 struct Secrets {
   std::string archiveKey;         // the firm's key for encrypted client archives
   std::string xmlPasswordSuffix;  // the installation's four digits for the encrypted XML export
+  std::string mailUser;           // the login at the mail server, when it asks for one
+  std::string mailPassword;
 };
 
 class Profile {

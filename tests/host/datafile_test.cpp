@@ -1,0 +1,275 @@
+// The send-to data file: a folder packed and unpacked again comes back whole (content, nested and
+// empty folders, the read-only bit), a standard zip tool opens it with and without a password,
+// and a data file that is hostile, damaged, too large or locked with another password is refused
+// with a clear message before anything is written.
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <win32/win32.h>
+
+#include "host/transfer/datafile.h"
+#include "temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::transfer::DataFileError;
+using host::transfer::ReceivedFolder;
+using Kind = DataFileError::Kind;
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& path, const std::string& content, bool readOnly = false) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+  if (readOnly) ::chmod(path.c_str(), 0444);
+}
+
+// Every entry below a folder: folders, and files with their read-only bit and content.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).generic_string();
+    if (entry.is_symlink())
+      entries[name] = "link";
+    else if (entry.is_directory())
+      entries[name] = "folder";
+    else
+      entries[name] = ((entry.status().permissions() & fs::perms::owner_write) == fs::perms::none ? "ro " : "rw ") +
+                      ReadAll(entry.path());
+  }
+  return entries;
+}
+
+int Shell(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()); }
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    zd::win32::Drives().Reset();
+    zd::win32::Drives().SetDrive("C:", temp.Path(), DRIVE_FIXED);
+    fs::create_directories(tmp);
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+    // A send-to folder as the Backup dialog leaves it: client folders, the list file, documents.
+    Write(sendto / "SMITHJ" / "4SMITHJ_.GEN", std::string("general\0record", 14));
+    Write(sendto / "SMITHJ" / "4SMITHJ.ZIP", std::string(5000, 'z'), true);
+    Write(sendto / "SMITHJ" / "Inventry" / "ITEMS.DAT", "items");
+    fs::create_directories(sendto / "KLEIN");
+    Write(sendto / "CltBKLst.TV9", "list");
+    Write(sendto / "LETTERS" / "Engagement letter.doc", "letter");
+  }
+  void TearDown() override {
+    ::unsetenv("TMPDIR");
+    for (const auto& entry : fs::recursive_directory_iterator(temp.Path()))
+      if (!entry.is_symlink()) ::chmod(entry.path().c_str(), 0755);
+    zd::win32::Drives().Reset();
+  }
+
+  // What is left in the temporary folder where received data files are unpacked.
+  std::vector<std::string> TemporaryLeftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  zd::test::TempFolder temp{"zddatafile"};
+  fs::path sendto = fs::path(temp.Path()) / "SENDTO";
+  fs::path tmp = fs::path(temp.Path()) / "tmp";
+};
+
+TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
+  const auto before = Snapshot(sendto);
+  for (const std::string password : {"", "s3cret pass"}) {
+    SCOPED_TRACE("password '" + password + "'");
+    const std::string file = password.empty() ? "C:\\PLAIN.zpk" : "C:\\LOCKED.zpk";
+    host::transfer::PackDataFile("C:\\SENDTO\\", file, password, "Clients");
+    EXPECT_EQ(host::transfer::DataFileIsEncrypted(file), !password.empty());
+    std::string linux;
+    {
+      const ReceivedFolder received = ReceivedFolder::Unpack(file, password);
+      linux = received.Linux();
+      EXPECT_EQ(fs::path(linux).parent_path(), tmp);
+      EXPECT_EQ(received.Dos().back(), '\\');
+      EXPECT_EQ(fs::status(linux).permissions() & fs::perms::all, fs::perms::owner_all) << "the received folder is the owner's";
+      auto after = Snapshot(linux);
+      EXPECT_EQ(after["info.dat"], "rw contents-hint:Clients\n");
+      after.erase("info.dat");
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(received.Files(), 6u);  // info.dat and the five files
+    }
+    EXPECT_FALSE(fs::exists(linux)) << "the folder goes with its object";
+  }
+  EXPECT_TRUE(TemporaryLeftovers().empty());
+}
+
+TEST_F(DataFileTest, StandardZipToolsOpenTheDataFile) {
+  if (Shell("command -v 7z") != 0) GTEST_SKIP() << "7z (p7zip-full) is not installed: scripts/install-deps.sh";
+  const auto before = Snapshot(sendto);
+  for (const std::string password : {"", "s3cret"}) {
+    SCOPED_TRACE("password '" + password + "'");
+    const fs::path file = fs::path(temp.Path()) / ("SEND" + std::to_string(password.size()) + ".zpk");
+    host::transfer::PackDataFile("C:\\SENDTO", "C:\\" + file.filename().string(), password, "Documents");
+    const fs::path out = fs::path(temp.Path()) / ("out" + std::to_string(password.size()));
+    ASSERT_EQ(Shell("7z x -y -p'" + password + "' -o'" + out.string() + "' '" + file.string() + "'"), 0);
+    auto after = Snapshot(out);
+    EXPECT_EQ(after["info.dat"], "rw contents-hint:Documents\n");
+    after.erase("info.dat");
+    EXPECT_EQ(after, before);
+    if (!password.empty()) {
+      EXPECT_NE(Shell("7z t -p'wrong' '" + file.string() + "'"), 0);
+    }
+  }
+}
+
+TEST_F(DataFileTest, PackingNeverReplacesAFileNorSendsALink) {
+  Write(fs::path(temp.Path()) / "TAKEN.zpk", "someone else's");
+  try {
+    host::transfer::PackDataFile("C:\\SENDTO\\", "C:\\TAKEN.zpk", "", "Clients");
+    ADD_FAILURE() << "an existing data file was replaced";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(e.kind(), Kind::CannotWrite);
+  }
+  EXPECT_EQ(ReadAll(fs::path(temp.Path()) / "TAKEN.zpk"), "someone else's");
+
+  fs::create_symlink("/etc", sendto / "SMITHJ" / "ETC");
+  try {
+    host::transfer::PackDataFile("C:\\SENDTO\\", "C:\\LINKED.zpk", "", "Clients");
+    ADD_FAILURE() << "a link was packed";
+  } catch (const DataFileError& e) {
+    EXPECT_EQ(e.kind(), Kind::Unsafe);
+    EXPECT_NE(std::string(e.what()).find("SMITHJ/ETC"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "LINKED.zpk"));
+  for (const auto& entry : fs::directory_iterator(temp.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".zdpart"), std::string::npos) << "left: " << entry.path();
+}
+
+// A zip file written with libzip as a hostile sender would write it.
+struct Entry {
+  std::string name;
+  std::string content;
+  unsigned mode = 0100644;  // Unix type and permissions
+};
+
+void WriteZip(const fs::path& path, const std::vector<Entry>& entries, const char* password = nullptr) {
+  int error = 0;
+  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(archive, nullptr);
+  for (const Entry& entry : entries) {
+    zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
+    const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
+    ASSERT_GE(index, 0) << entry.name;
+    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16);
+    if (password != nullptr) zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password);
+  }
+  ASSERT_EQ(zip_close(archive), 0);
+}
+
+TEST_F(DataFileTest, HostileOrDamagedDataFilesAreRefusedBeforeAnythingIsWritten) {
+  const Entry info{"info.dat", "contents-hint:Clients\n"};
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    Kind kind;
+  };
+  const std::vector<Case> cases = {
+      {"a name that climbs out", {info, {"../x", "escaped"}}, Kind::Unsafe},
+      {"a name that climbs out further in", {info, {"SMITHJ/../../x", "escaped"}}, Kind::Unsafe},
+      {"an absolute name", {info, {"/tmp/x", "escaped"}}, Kind::Unsafe},
+      {"a drive", {info, {"C:x", "escaped"}}, Kind::Unsafe},
+      {"a backslash", {info, {"SMITHJ\\..\\..\\x", "escaped"}}, Kind::Unsafe},
+      {"an empty part", {info, {"SMITHJ//x", "x"}}, Kind::Unsafe},
+      {"a device name", {info, {"SMITHJ/CON", "x"}}, Kind::Unsafe},
+      {"a link to a folder", {info, {"SMITHJ/ETC", "/etc", 0120777}}, Kind::Unsafe},
+      {"a named pipe", {info, {"SMITHJ/PIPE", "", 0010644}}, Kind::Unsafe},
+      {"one name twice, ignoring case", {info, {"SMITHJ/A.DAT", "1"}, {"smithj/a.dat", "2"}}, Kind::Unsafe},
+      {"a file that is also a folder", {info, {"SMITHJ", "file"}, {"SMITHJ/A.DAT", "2"}}, Kind::Unsafe},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = fs::path(temp.Path()) / "HOSTILE.zpk";
+    WriteZip(file, c.entries);
+    try {
+      ReceivedFolder::Unpack("C:\\HOSTILE.zpk", "");
+      ADD_FAILURE() << "unpacked";
+    } catch (const DataFileError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      EXPECT_NE(std::string(e.what()).find("nothing was unpacked"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(TemporaryLeftovers().empty());
+    EXPECT_FALSE(fs::exists(fs::path(temp.Path()) / "x"));
+  }
+}
+
+TEST_F(DataFileTest, PasswordsSizesAndDamageAreToldApart) {
+  host::transfer::PackDataFile("C:\\SENDTO\\", "C:\\LOCKED.zpk", "right", "Clients");
+  Write(fs::path(temp.Path()) / "TEXT.zpk", "this is no zip file");
+  WriteZip(fs::path(temp.Path()) / "BIG.zpk", {{"info.dat", "x"}, {"A.DAT", std::string(4096, 'a')}});
+  WriteZip(fs::path(temp.Path()) / "PARTLY.zpk", {{"info.dat", "x"}});
+  {
+    // An encrypted archive with a plain file slipped in beside the encrypted ones.
+    int error = 0;
+    zip_t* archive = zip_open((fs::path(temp.Path()) / "PARTLY.zpk").c_str(), 0, &error);
+    ASSERT_NE(archive, nullptr);
+    zip_file_set_encryption(archive, 0, ZIP_EM_AES_256, "right");
+    zip_file_add(archive, "PLAIN.DAT", zip_source_buffer(archive, "plain", 5, 0), 0);
+    ASSERT_EQ(zip_close(archive), 0);
+  }
+  host::transfer::UnpackLimits small;
+  small.maxEntryBytes = 1000;
+  host::transfer::UnpackLimits few;
+  few.maxEntries = 1;
+  host::transfer::UnpackLimits tight;
+  tight.maxTotalBytes = 2000;
+  struct Case {
+    const char* what;
+    const char* file;
+    const char* password;
+    host::transfer::UnpackLimits limits;
+    Kind kind;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no password for an encrypted file", "C:\\LOCKED.zpk", "", {}, Kind::NeedsPassword, "is protected by a password"},
+      {"the wrong password", "C:\\LOCKED.zpk", "wrong", {}, Kind::WrongPassword, "the password does not open"},
+      {"no zip file", "C:\\TEXT.zpk", "", {}, Kind::Unreadable, "not a zip archive"},
+      {"no file at all", "C:\\NONE.zpk", "", {}, Kind::Unreadable, "does not exist"},
+      {"an entry larger than an entry may be", "C:\\BIG.zpk", "", small, Kind::TooLarge, "claims 4096 bytes"},
+      {"more entries than a data file may hold", "C:\\BIG.zpk", "", few, Kind::TooLarge, "holds 2 entries"},
+      {"more bytes than a data file may hold", "C:\\BIG.zpk", "", tight, Kind::TooLarge, "more than the 2000 bytes"},
+      {"partly encrypted", "C:\\PARTLY.zpk", "right", {}, Kind::Unsafe, "only partly encrypted"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      ReceivedFolder::Unpack(c.file, c.password, c.limits);
+      ADD_FAILURE() << "unpacked";
+    } catch (const DataFileError& e) {
+      EXPECT_EQ(e.kind(), c.kind) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(TemporaryLeftovers().empty());
+  }
+}
+
+TEST_F(DataFileTest, PlainRelativeNames) {
+  for (const char* name : {"info.dat", "SMITHJ/", "SMITHJ/Inventry/ITEMS.DAT", "LETTERS/Engagement letter.doc"})
+    EXPECT_TRUE(host::transfer::IsPlainRelativeName(name)) << name;
+  for (const char* name : {"", "/", "./x", "a/./b", "a//b", "../a", "a/..", "/a", "C:a", "a\\b", "a/b.", "a/b ", "NUL",
+                           "a/com1.txt", "a\x01", "a/*", "a?"})
+    EXPECT_FALSE(host::transfer::IsPlainRelativeName(name)) << name;
+}
+
+}  // namespace
