@@ -1,6 +1,7 @@
-// The four dialog services. The dialogs are not in the module yet, so each of them answers 0,
-// "did not do its work", and touches nothing. The unattended backup and the file listing are in
-// BackupNoDialogService.cpp and ClientFilesService.cpp.
+// The dialog services whose dialogs are not in the module yet: each of them answers 0, "did not do
+// its work", and touches nothing. The Backup command's service is in backup/BackupDialogService.cpp;
+// the unattended backup and the file listing are in BackupNoDialogService.cpp and
+// ClientFilesService.cpp.
 #include "module/ModuleEntry.h"
 
 namespace {
@@ -9,8 +10,6 @@ namespace {
 constexpr ULONG kNotDone = 0;
 
 }  // namespace
-
-ULONG RunBackupClientsDialog(const void* /*in*/, void* /*out*/) { return kNotDone; }
 
 ULONG RunRestoreClientsDialog(const void* /*in*/, void* /*out*/) { return kNotDone; }
 

@@ -96,8 +96,7 @@ TEST_F(ServicePointers, TheFileListingChecksBothRecordsOverTheirSizes) {
 }
 
 TEST_F(ServicePointers, TheDialogServicesAnswerNotDoneAndShowNothing) {
-  for (const char* service : {"RunBackupClientsDialog", "RunRestoreClientsDialog", "RunSendToClientsDialog",
-                              "RunReceiveFromClientsDialog"}) {
+  for (const char* service : {"RunRestoreClientsDialog", "RunSendToClientsDialog", "RunReceiveFromClientsDialog"}) {
     SCOPED_TRACE(service);
     // The default user interface fails at once if a dialog opens.
     EXPECT_EQ(container.InvokeService(service, nullptr, nullptr), 0u);
