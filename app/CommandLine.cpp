@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/BackupCommand.h"
+#include "app/BackupDialogCommand.h"
 #include "app/CatalogueCommand.h"
 #include "app/FirmCommands.h"
 #include "app/ModuleServiceCommands.h"
@@ -42,6 +43,7 @@ CommandLine::CommandLine()
   commands.push_back(std::make_unique<ClientsCommand>());
   commands.push_back(std::make_unique<ServicesCommand>());
   commands.push_back(std::make_unique<BackupCommand>());
+  commands.push_back(std::make_unique<BackupDialogCommand>());
   commands.push_back(std::make_unique<RestoreCommand>());
   commands.push_back(std::make_unique<VerifyCommand>());
   commands.push_back(std::make_unique<FilesCommand>());

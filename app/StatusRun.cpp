@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <iostream>
 #include <memory>
 
@@ -19,7 +20,9 @@ namespace {
 
 constexpr UINT kStatusDialog = 5444;
 constexpr int kResultList = 9146;
-constexpr int kColumns = 3;  // client ID, client name, completion status
+constexpr UINT kDocumentStatusDialog = 5446;
+constexpr int kDocumentList = 9153;
+constexpr int kColumns = 3;  // client ID, client name, completion status; product, document, file
 // A restore's status dialog stays open when the run ends; a script need not say that its "&Done"
 // is pressed.
 constexpr const char* kPressDone = "when dialog 5444 waits and button 2 reads \"&Done\": click 2";
@@ -37,22 +40,37 @@ class RowsWatch : public zd::ui::Backend {
   void WindowChanged(HWND window, UINT message) override { m_inner.WindowChanged(window, message); }
   void DialogClosed(HWND dialog, INT_PTR result) override {
     m_inner.DialogClosed(dialog, result);
-    if (zd::ui::InspectDialog(dialog).templateId != kStatusDialog) return;
-    m_result.dialogResult = result;
-    const HWND list = zd::ui::FindControl(dialog, kResultList);
-    if (list == nullptr) return;
-    for (int row = 0; row < zd::ui::Inspect(list).rowCount; ++row) {
-      std::string cells[kColumns];
-      for (int column = 0; column < kColumns; ++column) cells[column] = zd::ui::ListCellText(list, row, column);
-      m_result.rows.push_back({cells[0], cells[1], cells[2]});
+    const UINT templateId = zd::ui::InspectDialog(dialog).templateId;
+    if (templateId == kStatusDialog) {
+      m_result.dialogResult = result;
+      for (const auto& cells : Rows(dialog, kResultList)) m_result.rows.push_back({cells[0], cells[1], cells[2]});
+    } else if (templateId == kDocumentStatusDialog) {
+      for (const auto& cells : Rows(dialog, kDocumentList))
+        m_result.documentRows.push_back({cells[0], cells[1], cells[2]});
     }
   }
   std::vector<zd::ui::Action> NextActions(HWND dialog) override { return m_inner.NextActions(dialog); }
   std::vector<zd::ui::Action> WhilePumping(HWND dialog) override { return m_inner.WhilePumping(dialog); }
-  int MessageBox(const zd::ui::MessageBoxRequest& request) override { return m_inner.MessageBox(request); }
+  int MessageBox(const zd::ui::MessageBoxRequest& request) override {
+    m_result.messages.push_back(request.text);
+    return m_inner.MessageBox(request);
+  }
   void WaitCursorChanged(int depth) override { m_inner.WaitCursorChanged(depth); }
 
  private:
+  // The cells of a list's rows, as the list shows them.
+  static std::vector<std::array<std::string, kColumns>> Rows(HWND dialog, int listId) {
+    std::vector<std::array<std::string, kColumns>> rows;
+    const HWND list = zd::ui::FindControl(dialog, listId);
+    if (list == nullptr) return rows;
+    for (int row = 0; row < zd::ui::Inspect(list).rowCount; ++row) {
+      std::array<std::string, kColumns> cells;
+      for (int column = 0; column < kColumns; ++column) cells[column] = zd::ui::ListCellText(list, row, column);
+      rows.push_back(cells);
+    }
+    return rows;
+  }
+
   zd::ui::Backend& m_inner;
   StatusRunResult& m_result;
 };
@@ -61,6 +79,12 @@ void PrintRows(const std::vector<StatusRow>& rows, std::ostream& out) {
   if (rows.empty()) return;
   out << "  Client ID | Client Name | Completion Status\n";
   for (const StatusRow& row : rows) out << "  " << row.id << " | " << row.name << " | " << row.status << "\n";
+}
+
+void PrintDocumentRows(const std::vector<DocumentRow>& rows, std::ostream& out) {
+  if (rows.empty()) return;
+  out << "  Product | Document | File\n";
+  for (const DocumentRow& row : rows) out << "  " << row.product << " | " << row.document << " | " << row.file << "\n";
 }
 
 }  // namespace
@@ -89,6 +113,7 @@ StatusRunResult RunStatusDialog(const HostOptions& options, const StatusRunSetti
     if (!options.quiet) {
       for (const std::string& line : backend.Transcript()) out << line << '\n';
       PrintRows(result.rows, out);
+      PrintDocumentRows(result.documentRows, out);
     }
     return result;
   }

@@ -23,8 +23,17 @@ struct StatusRow {
   std::string status;  // the completion text: "Done", "Not Completed, ..."
 };
 
+// One row of the document status dialog's list: a file that was copied.
+struct DocumentRow {
+  std::string product;
+  std::string document;
+  std::string file;
+};
+
 struct StatusRunResult {
   std::vector<StatusRow> rows;  // in the list's order
+  std::vector<DocumentRow> documentRows;  // of the document status dialog, when one ran
+  std::vector<std::string> messages;      // the texts of the message boxes shown, in order
   bool opened = false;          // the status dialog was shown
   INT_PTR dialogResult = 0;     // how it closed: IDCANCEL after a confirmed abort
   bool interrupted = false;     // Ctrl-C stopped the run
