@@ -6,7 +6,9 @@
 #include "app/FirmCommands.h"
 #include "app/ModuleServiceCommands.h"
 #include "app/ProductCommands.h"
+#include "app/ReceiveFromCommand.h"
 #include "app/RestoreCommand.h"
+#include "app/SendToCommand.h"
 #include "app/ServicesCommand.h"
 #include "app/UserInterface.h"
 #include "app/VerifyCommand.h"
@@ -48,6 +50,8 @@ CommandLine::CommandLine()
   commands.push_back(std::make_unique<VerifyCommand>());
   commands.push_back(std::make_unique<FilesCommand>());
   commands.push_back(std::make_unique<CatalogueCommand>());
+  commands.push_back(std::make_unique<SendToCommand>());
+  commands.push_back(std::make_unique<ReceiveFromCommand>());
   commands.push_back(std::make_unique<RunServiceCommand>());
   commands.push_back(std::make_unique<DecryptCommand>());
   commands.push_back(std::make_unique<DepreciationCommand>());

@@ -18,6 +18,7 @@
 
 #include "host/transfer/datafile.h"
 #include "temp_folder.h"
+#include "zip_writer.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ namespace fs = std::filesystem;
 using host::transfer::DataFileError;
 using host::transfer::ReceivedFolder;
 using Kind = DataFileError::Kind;
+using zd::test::WriteZip;
+using zd::test::ZipEntry;
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -156,32 +159,11 @@ TEST_F(DataFileTest, PackingNeverReplacesAFileNorSendsALink) {
     EXPECT_EQ(entry.path().filename().string().find(".zdpart"), std::string::npos) << "left: " << entry.path();
 }
 
-// A zip file written with libzip as a hostile sender would write it.
-struct Entry {
-  std::string name;
-  std::string content;
-  unsigned mode = 0100644;  // Unix type and permissions
-};
-
-void WriteZip(const fs::path& path, const std::vector<Entry>& entries, const char* password = nullptr) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  ASSERT_NE(archive, nullptr);
-  for (const Entry& entry : entries) {
-    zip_source_t* source = zip_source_buffer(archive, entry.content.data(), entry.content.size(), 0);
-    const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
-    ASSERT_GE(index, 0) << entry.name;
-    zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16);
-    if (password != nullptr) zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password);
-  }
-  ASSERT_EQ(zip_close(archive), 0);
-}
-
 TEST_F(DataFileTest, HostileOrDamagedDataFilesAreRefusedBeforeAnythingIsWritten) {
-  const Entry info{"info.dat", "contents-hint:Clients\n"};
+  const ZipEntry info{"info.dat", "contents-hint:Clients\n"};
   struct Case {
     const char* what;
-    std::vector<Entry> entries;
+    std::vector<ZipEntry> entries;
     Kind kind;
   };
   const std::vector<Case> cases = {
@@ -200,7 +182,7 @@ TEST_F(DataFileTest, HostileOrDamagedDataFilesAreRefusedBeforeAnythingIsWritten)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = fs::path(temp.Path()) / "HOSTILE.zpk";
-    WriteZip(file, c.entries);
+    WriteZip(file.string(), c.entries);
     try {
       ReceivedFolder::Unpack("C:\\HOSTILE.zpk", "");
       ADD_FAILURE() << "unpacked";
@@ -216,8 +198,8 @@ TEST_F(DataFileTest, HostileOrDamagedDataFilesAreRefusedBeforeAnythingIsWritten)
 TEST_F(DataFileTest, PasswordsSizesAndDamageAreToldApart) {
   host::transfer::PackDataFile("C:\\SENDTO\\", "C:\\LOCKED.zpk", "right", "Clients");
   Write(fs::path(temp.Path()) / "TEXT.zpk", "this is no zip file");
-  WriteZip(fs::path(temp.Path()) / "BIG.zpk", {{"info.dat", "x"}, {"A.DAT", std::string(4096, 'a')}});
-  WriteZip(fs::path(temp.Path()) / "PARTLY.zpk", {{"info.dat", "x"}});
+  WriteZip((fs::path(temp.Path()) / "BIG.zpk").string(), {{"info.dat", "x"}, {"A.DAT", std::string(4096, 'a')}});
+  WriteZip((fs::path(temp.Path()) / "PARTLY.zpk").string(), {{"info.dat", "x"}});
   {
     // An encrypted archive with a plain file slipped in beside the encrypted ones.
     int error = 0;

@@ -185,8 +185,7 @@ Checked CheckEntries(const std::vector<EntryInfo>& entries, const UnpackLimits& 
   return checked;
 }
 
-// Where received data files are unpacked: the temporary folder of the platform (TMPDIR), which
-// the drive table maps.
+// The platform's temporary folder (TMPDIR), which the drive table maps.
 std::string TemporaryBase() {
   char temp[MAX_PATH] = {};
   if (GetTempPathA(MAX_PATH, temp) == 0)
@@ -347,6 +346,30 @@ bool DataFileIsEncrypted(const std::string& dataFile) {
   return std::any_of(entries.begin(), entries.end(), [](const EntryInfo& entry) { return entry.encrypted; });
 }
 
+PrivateFolder::PrivateFolder(const std::string& prefix) {
+  const std::string base = TemporaryBase();
+  std::string pattern = base + "/" + prefix + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr)
+    throw DataFileError(Kind::CannotWrite, "no temporary folder can be made in " + Quoted(base) + ": " + SystemText(errno));
+  const auto dos = zd::win32::LinuxToDosPath(pattern);
+  if (!dos) {
+    RemoveTree(pattern);
+    throw DataFileError(Kind::CannotWrite, "the temporary folder " + Quoted(pattern) + " is on no drive of the profile");
+  }
+  m_linux = pattern;
+  m_dos = *dos;
+  if (m_dos.back() != '\\') m_dos.push_back('\\');
+}
+
+PrivateFolder::PrivateFolder(PrivateFolder&& other) noexcept
+    : m_dos(std::move(other.m_dos)), m_linux(std::move(other.m_linux)) {
+  other.m_linux.clear();
+}
+
+PrivateFolder::~PrivateFolder() {
+  if (!m_linux.empty()) RemoveTree(m_linux);
+}
+
 ReceivedFolder ReceivedFolder::Unpack(const std::string& dataFile, const std::string& password,
                                       const UnpackLimits& limits) {
   const std::string linuxFile = LinuxOf(dataFile, "the data file");
@@ -357,32 +380,10 @@ ReceivedFolder ReceivedFolder::Unpack(const std::string& dataFile, const std::st
   if (checked.encrypted && password.empty())
     throw DataFileError(Kind::NeedsPassword, "the data file " + shown + " is protected by a password");
   archive.SetPassword(password);
-  const std::string base = TemporaryBase();
-  CheckRoom(base, checked.bytes);
-
-  std::string pattern = base + "/zdrecv-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr)
-    throw DataFileError(Kind::CannotWrite, "no temporary folder can be made in " + Quoted(base) + ": " + SystemText(errno));
-  ReceivedFolder received;
-  received.m_linux = pattern;
-  const auto dos = zd::win32::LinuxToDosPath(pattern);
-  if (!dos) {
-    RemoveTree(pattern);
-    throw DataFileError(Kind::CannotWrite, "the temporary folder " + Quoted(pattern) + " is on no drive of the profile");
-  }
-  received.m_dos = *dos;
-  if (received.m_dos.back() != '\\') received.m_dos.push_back('\\');
-  received.m_files = Unpacker(archive, entries, pattern).Unpack(checked);  // on failure the destructor removes it
+  CheckRoom(TemporaryBase(), checked.bytes);
+  ReceivedFolder received{PrivateFolder("zdrecv")};
+  received.m_files = Unpacker(archive, entries, received.Linux()).Unpack(checked);  // on failure the folder goes
   return received;
-}
-
-ReceivedFolder::ReceivedFolder(ReceivedFolder&& other) noexcept
-    : m_dos(std::move(other.m_dos)), m_linux(std::move(other.m_linux)), m_files(other.m_files) {
-  other.m_linux.clear();
-}
-
-ReceivedFolder::~ReceivedFolder() {
-  if (!m_linux.empty()) RemoveTree(m_linux);
 }
 
 }  // namespace host::transfer

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace host::transfer {
 
@@ -54,8 +55,30 @@ struct UnpackLimits {
 // readable data file.
 bool DataFileIsEncrypted(const std::string& dataFile);
 
-// A data file unpacked into a new temporary folder of its own (owner-only), which goes with the
-// object unless the receive-from service has removed it already.
+// A new, empty folder readable by its owner only, in the platform's temporary folder ($TMPDIR, or
+// /tmp) and reached through the drive table; it goes, with everything in it, with the object.
+class PrivateFolder {
+ public:
+  // prefix starts the folder's name ("zdrecv" gives zdrecv-XXXXXX); DataFileError when no such
+  // folder can be made or no drive maps it.
+  explicit PrivateFolder(const std::string& prefix);
+  PrivateFolder(PrivateFolder&& other) noexcept;
+  PrivateFolder& operator=(PrivateFolder&&) = delete;
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+  ~PrivateFolder();
+
+  // The folder as a DOS path with its trailing backslash, and as the Linux path it maps to.
+  const std::string& Dos() const { return m_dos; }
+  const std::string& Linux() const { return m_linux; }
+
+ private:
+  std::string m_dos;
+  std::string m_linux;
+};
+
+// A data file unpacked into a new private folder ("zdrecv-XXXXXX"), which goes with the object
+// unless the receive-from service has removed it already.
 class ReceivedFolder {
  public:
   // Checks every entry of the data file before anything is written (names, kinds, sizes, the
@@ -64,22 +87,14 @@ class ReceivedFolder {
   static ReceivedFolder Unpack(const std::string& dataFile, const std::string& password,
                                const UnpackLimits& limits = UnpackLimits());
 
-  ReceivedFolder(ReceivedFolder&& other) noexcept;
-  ReceivedFolder& operator=(ReceivedFolder&&) = delete;
-  ReceivedFolder(const ReceivedFolder&) = delete;
-  ReceivedFolder& operator=(const ReceivedFolder&) = delete;
-  ~ReceivedFolder();
-
-  // The folder as a DOS path with its trailing backslash, and as the Linux path it maps to.
-  const std::string& Dos() const { return m_dos; }
-  const std::string& Linux() const { return m_linux; }
+  const std::string& Dos() const { return m_folder.Dos(); }
+  const std::string& Linux() const { return m_folder.Linux(); }
   // How many files it holds.
   std::size_t Files() const { return m_files; }
 
  private:
-  ReceivedFolder() = default;
-  std::string m_dos;
-  std::string m_linux;
+  explicit ReceivedFolder(PrivateFolder folder) : m_folder(std::move(folder)) {}
+  PrivateFolder m_folder;
   std::size_t m_files = 0;
 };
 
