@@ -60,9 +60,10 @@ CLI::App* ReceiveFromCommand::Define(CLI::App& app) {
   CLI::App* receive = app.add_subcommand(
       "receive-from", "Receive From: restore the clients or documents of a data file that another office sent");
   receive->add_option("DATAFILE", m_dataFile, "the data file (.zpk)")->required();
-  receive->add_option("--password-file", m_passwordFile,
-                      "a file whose first line is the data file's password; without it zdhost asks on the terminal when "
-                      "the data file has one");
+  receive->add_option(
+      "--password-file", m_passwordFile,
+      "a file whose first line is the data file's password; without it zdhost asks on the terminal when "
+      "the data file has one");
   receive->add_option("--script", m_script,
                       "the script file that answers the dialogs (docs/scripts.md); without it the dialogs show on the "
                       "desktop");

@@ -100,8 +100,8 @@ int SendToCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
       const std::string name = FileNameOf(record.dataFile.str());
       const host::transfer::PrivateFolder outbox("zdmail");
       host::transfer::PackDataFile(working.Dos(), outbox.Dos() + name, password, category);
-      host::transfer::SendMail(*mail, {m_email, record.description.str(), MailBody(record, name),
-                                       outbox.Linux() + "/" + name, name});
+      host::transfer::SendMail(
+          *mail, {m_email, record.description.str(), MailBody(record, name), outbox.Linux() + "/" + name, name});
       delivered = name + " to " + m_email;
     }
     out << "Send To: " << record.description.str() << "\n";

@@ -1,14 +1,18 @@
-// Send To and Receive From through zdhost, as a person runs them: a command line that does not
-// parse, a recipient or a mail server that cannot be, and data files that are hostile, locked or
-// not data files at all are refused with one clear line, before any dialog, and leave the data
-// location and the temporary folder as they were.
+// Send To and Receive From through zdhost, as a person runs them: three clients sent to a data
+// file and by e-mail to a mail server on loopback, each data file opened with 7-Zip and checked
+// against the data location file by file. A command line that does not parse, a recipient or a
+// mail server that cannot be, and data files that are hostile, locked or not data files at all are
+// refused with one clear line, before any dialog, and leave the data location and the temporary
+// folder as they were.
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "mail_server.h"
 #include "zdhost_firm.h"
 #include "zip_writer.h"
 
@@ -24,7 +28,97 @@ class ZdhostTransfer : public ZdhostFirm {
   fs::path Tmp() const { return Folder() / "tmp"; }
   fs::path Script() const { return Folder() / "script.txt"; }
   std::vector<std::string> Env() const { return {"TMPDIR=" + Tmp().string()}; }
+
+  fs::path WriteScript(const std::string& name, const std::string& text) const {
+    const fs::path path = Folder() / name;
+    std::ofstream(path) << text;
+    return path;
+  }
+
+  // Sets one key of a section of the profile's zandrel.ini.
+  void SetSetting(const std::string& section, const std::string& key, const std::string& value) const {
+    const fs::path ini = m_profile / "zandrel.ini";
+    std::istringstream in(ReadFile(ini));
+    std::string text;
+    std::string current;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.front() == '[') current = line.substr(1, line.size() - 2);
+      if (current == section && line.rfind(key + "=", 0) == 0) line = key + "=" + value;
+      text += line + "\n";
+    }
+    std::ofstream(ini) << text;
+  }
+
+  // Opens a data file with 7-Zip into a new folder, which zdhost then checks against the data
+  // location; the verify run.
+  Outcome VerifyWith7z(const fs::path& dataFile, const std::string& password) {
+    const fs::path out = Folder() / ("opened-" + dataFile.filename().string());
+    const std::string command =
+        "7z x -y -p'" + password + "' -o'" + out.string() + "' '" + dataFile.string() + "' >/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_EQ(ReadFile(out / "info.dat"), "contents-hint:Clients\n");
+    return Zdhost({"verify", "--against", out.string()});
+  }
+
+  static bool HaveSevenZip() { return std::system("command -v 7z >/dev/null 2>&1") == 0; }
 };
+
+// Chooses the demo firm's ACME01, BAKER and SMITHJ, then the password; a file destination for
+// --file.
+std::string SendThree(const std::string& destination) {
+  std::string script = "once when dialog 5441 waits:\n    select 9104 0,1,9\n    click 1013\n";
+  if (!destination.empty()) script += "    type 9115 \"" + destination + "\"\n";
+  return script + "    type 9160 \"pass word\"\n    type 9162 \"pass word\"\n    click 1\n";
+}
+
+constexpr const char* kDescription =
+    "Zandrel 2019 clients: ACME01 (Acme Manufacturing Inc), BAKER (Baker & Sons), SMITHJ (John & Mary Smith)";
+
+TEST_F(ZdhostTransfer, ThreeClientsSentToAFileOpenIn7zAndMatchTheDataLocation) {
+  if (!HaveSevenZip()) GTEST_SKIP() << "7z (p7zip-full) is not installed: scripts/install-deps.sh";
+  fs::create_directories(DriveE() / "OUT");
+  const Outcome sent =
+      Zdhost({"send-to", "--file", "--script", WriteScript("send.zds", SendThree("E:\\\\OUT\\\\")).string()}, Env());
+  ASSERT_EQ(sent.exitCode, 0) << sent.err << sent.out;
+  EXPECT_TRUE(Contains(sent.out, std::string("Send To: ") + kDescription + "\n")) << sent.out;
+  EXPECT_TRUE(Contains(sent.out, "ACME01.zpk [E:\\OUT\\ACME01.zpk]: 3 of 3 clients done\n")) << sent.out;
+  EXPECT_TRUE(fs::is_empty(Tmp())) << "the working folder goes";
+  const fs::path dataFile = DriveE() / "OUT" / "ACME01.zpk";
+  const Outcome verified = VerifyWith7z(dataFile, "pass word");
+  EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
+  EXPECT_TRUE(Contains(verified.out, "3 of 3 clients match")) << verified.out;
+}
+
+TEST_F(ZdhostTransfer, ThreeClientsSentByEmailArriveAsTheDataFile) {
+  if (auto why = zd::test::LocalMailServer::Unavailable()) GTEST_SKIP() << *why;
+  if (!HaveSevenZip()) GTEST_SKIP() << "7z (p7zip-full) is not installed: scripts/install-deps.sh";
+  zd::test::LocalMailServer server;
+  SetSetting("mail", "server", "127.0.0.1");
+  SetSetting("mail", "port", std::to_string(server.Port()));
+  SetSetting("mail", "security", "none");
+  SetSetting("mail", "sender", "office@smith-cpa.example");
+  const Outcome sent = Zdhost(
+      {"send-to", "--email", "partner@jones-tax.example", "--script", WriteScript("send.zds", SendThree("")).string()},
+      Env());
+  ASSERT_EQ(sent.exitCode, 0) << sent.err << sent.out;
+  EXPECT_TRUE(Contains(sent.out, "Send To ACME01.zpk to partner@jones-tax.example: 3 of 3 clients done\n")) << sent.out;
+  EXPECT_TRUE(fs::is_empty(Tmp())) << "neither the working folder nor the packed file stays";
+  const auto messages = server.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  const auto mail = zd::test::MailParts::Read(messages[0]);
+  EXPECT_EQ(mail.headers.at("From"), "office@smith-cpa.example");
+  EXPECT_EQ(mail.headers.at("To"), "partner@jones-tax.example");
+  EXPECT_EQ(mail.headers.at("Subject"), kDescription);
+  EXPECT_TRUE(Contains(mail.text, kDescription)) << mail.text;
+  EXPECT_TRUE(Contains(mail.text, "protected by a password")) << mail.text;
+  EXPECT_FALSE(Contains(ReadFile(messages[0]), "pass word")) << "the password never travels with the file";
+  ASSERT_EQ(mail.attachmentName, "ACME01.zpk");
+  const fs::path dataFile = Folder() / "ACME01.zpk";
+  std::ofstream(dataFile, std::ios::binary) << mail.attachment;
+  const Outcome verified = VerifyWith7z(dataFile, "pass word");
+  EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
+  EXPECT_TRUE(Contains(verified.out, "3 of 3 clients match")) << verified.out;
+}
 
 TEST_F(ZdhostTransfer, ASendToThatCannotBeDoneIsRefusedBeforeTheDialog) {
   struct Case {
@@ -36,10 +130,17 @@ TEST_F(ZdhostTransfer, ASendToThatCannotBeDoneIsRefusedBeforeTheDialog) {
   const std::string script = Script().string();
   const Case cases[] = {
       {"no delivery", {"send-to", "--script", script}, 2, "Exactly 1 option from [--file,--email]"},
-      {"both deliveries", {"send-to", "--file", "--email", "partner@jones-tax.example", "--script", script}, 2, "Exactly 1 option from [--file,--email]"},
-      {"a recipient that is no address", {"send-to", "--email", "partner@jones\nBcc: x@y.example", "--script", script}, 1,
+      {"both deliveries",
+       {"send-to", "--file", "--email", "partner@jones-tax.example", "--script", script},
+       2,
+       "Exactly 1 option from [--file,--email]"},
+      {"a recipient that is no address",
+       {"send-to", "--email", "partner@jones\nBcc: x@y.example", "--script", script},
+       1,
        "is not a mail address"},
-      {"no mail server in the profile", {"send-to", "--email", "partner@jones-tax.example", "--script", script}, 1,
+      {"no mail server in the profile",
+       {"send-to", "--email", "partner@jones-tax.example", "--script", script},
+       1,
        "names no mail server"},
       {"the console", {"--ui", "console", "send-to", "--file"}, 1, "the console cannot show the Backup dialog"},
   };
@@ -74,10 +175,15 @@ TEST_F(ZdhostTransfer, HostileLockedAndBrokenDataFilesAreRefusedWithNothingWritt
   const std::string script = Script().string();
   const std::string wrong = (Folder() / "wrong.txt").string();
   const Case cases[] = {
-      {"an entry that climbs out", {"receive-from", hostile.string(), "--script", script}, "is not a plain relative name"},
+      {"an entry that climbs out",
+       {"receive-from", hostile.string(), "--script", script},
+       "is not a plain relative name"},
       {"a link entry", {"receive-from", link.string(), "--script", script}, "is a link or another special file"},
-      {"no password and no terminal", {"receive-from", locked.string(), "--script", script}, "give it with --password-file"},
-      {"the wrong password", {"receive-from", locked.string(), "--password-file", wrong, "--script", script},
+      {"no password and no terminal",
+       {"receive-from", locked.string(), "--script", script},
+       "give it with --password-file"},
+      {"the wrong password",
+       {"receive-from", locked.string(), "--password-file", wrong, "--script", script},
        "the password does not open the data file"},
       {"no zip file", {"receive-from", text.string(), "--script", script}, "is not a zip archive"},
       {"no file", {"receive-from", (Folder() / "none.zpk").string(), "--script", script}, "does not exist"},

@@ -105,7 +105,8 @@ TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
       linux = received.Linux();
       EXPECT_EQ(fs::path(linux).parent_path(), tmp);
       EXPECT_EQ(received.Dos().back(), '\\');
-      EXPECT_EQ(fs::status(linux).permissions() & fs::perms::all, fs::perms::owner_all) << "the received folder is the owner's";
+      EXPECT_EQ(fs::status(linux).permissions() & fs::perms::all, fs::perms::owner_all)
+          << "the received folder is the owner's";
       auto after = Snapshot(linux);
       EXPECT_EQ(after["info.dat"], "rw contents-hint:Clients\n");
       after.erase("info.dat");
@@ -224,7 +225,12 @@ TEST_F(DataFileTest, PasswordsSizesAndDamageAreToldApart) {
     const char* says;
   };
   const Case cases[] = {
-      {"no password for an encrypted file", "C:\\LOCKED.zpk", "", {}, Kind::NeedsPassword, "is protected by a password"},
+      {"no password for an encrypted file",
+       "C:\\LOCKED.zpk",
+       "",
+       {},
+       Kind::NeedsPassword,
+       "is protected by a password"},
       {"the wrong password", "C:\\LOCKED.zpk", "wrong", {}, Kind::WrongPassword, "the password does not open"},
       {"no zip file", "C:\\TEXT.zpk", "", {}, Kind::Unreadable, "not a zip archive"},
       {"no file at all", "C:\\NONE.zpk", "", {}, Kind::Unreadable, "does not exist"},

@@ -29,8 +29,8 @@ class MailTest : public ::testing::Test {
   }
 
   MailMessage Message(const std::string& to) const {
-    return {to, "Zandrel 2019 clients: A1 (Smith), B2 (M\xfcller)", "Zandrel 2019 clients: A1 (Smith), B2 (M\xfcller)\n",
-            attachment, "A1.zpk"};
+    return {to, "Zandrel 2019 clients: A1 (Smith), B2 (M\xfcller)",
+            "Zandrel 2019 clients: A1 (Smith), B2 (M\xfcller)\n", attachment, "A1.zpk"};
   }
 
   zd::test::TempFolder temp{"zdmailtest"};
@@ -41,7 +41,8 @@ class MailTest : public ::testing::Test {
 TEST_F(MailTest, TheDataFileReachesTheServerAsTheAttachment) {
   if (auto why = zd::test::LocalMailServer::Unavailable()) GTEST_SKIP() << *why;
   zd::test::LocalMailServer server;
-  const MailServer settings{"127.0.0.1", static_cast<unsigned>(server.Port()), MailSecurity::None, "office@smith-cpa.example", "", ""};
+  const MailServer settings{
+      "127.0.0.1", static_cast<unsigned>(server.Port()), MailSecurity::None, "office@smith-cpa.example", "", ""};
   host::transfer::SendMail(settings, Message("partner@jones-tax.example"));
   const auto messages = server.Messages();
   ASSERT_EQ(messages.size(), 1u);
@@ -56,8 +57,9 @@ TEST_F(MailTest, TheDataFileReachesTheServerAsTheAttachment) {
 
 TEST_F(MailTest, BadAddressesAndAnAbsentServerAreRefused) {
   const MailServer nowhere{"127.0.0.1", 1, MailSecurity::None, "office@smith-cpa.example", "", ""};
-  for (const char* to : {"", "partner", "partner@", "@jones.example", "partner@jones.example\r\nBcc: all@x.example",
-                         "Partner <partner@jones.example>", "a@b@jones.example", "partner@jones", "partner@jones..example"}) {
+  for (const char* to :
+       {"", "partner", "partner@", "@jones.example", "partner@jones.example\r\nBcc: all@x.example",
+        "Partner <partner@jones.example>", "a@b@jones.example", "partner@jones", "partner@jones..example"}) {
     SCOPED_TRACE(to);
     EXPECT_FALSE(host::transfer::IsMailAddress(to));
     EXPECT_THROW(host::transfer::SendMail(nowhere, Message(to)), MailError);

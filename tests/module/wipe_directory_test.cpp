@@ -32,8 +32,8 @@ std::map<std::string, std::string> Snapshot(const fs::path& root) {
     } else {
       std::ifstream in(entry.path(), std::ios::binary);
       const std::string content((std::istreambuf_iterator<char>(in)), {});
-      entries[name] = ((entry.status().permissions() & fs::perms::owner_write) == fs::perms::none ? "ro " : "rw ") +
-                      content;
+      entries[name] =
+          ((entry.status().permissions() & fs::perms::owner_write) == fs::perms::none ? "ro " : "rw ") + content;
     }
   }
   return entries;

@@ -46,8 +46,8 @@ class LocalMailServer {
       const std::string log = m_folder.Path() + "/server.log";
       std::freopen(log.c_str(), "w", stdout);
       std::freopen(log.c_str(), "a", stderr);
-      ::execl(kSystemPython, kSystemPython, "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c", "aiosmtpd.handlers.Mailbox",
-              Maildir().c_str(), static_cast<char*>(nullptr));
+      ::execl(kSystemPython, kSystemPython, "-m", "aiosmtpd", "-n", "-l", listen.c_str(), "-c",
+              "aiosmtpd.handlers.Mailbox", Maildir().c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
     if (m_pid < 0) throw std::runtime_error("the mail server cannot be started");

@@ -26,7 +26,8 @@ inline void WriteZip(const std::string& path, const std::vector<ZipEntry>& entri
     const zip_int64_t index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_RAW);
     if (index < 0) throw std::runtime_error("cannot add " + entry.name);
     zip_file_set_external_attributes(archive, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX, entry.mode << 16);
-    if (password != nullptr) zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password);
+    if (password != nullptr)
+      zip_file_set_encryption(archive, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256, password);
   }
   if (zip_close(archive) != 0) throw std::runtime_error("cannot write " + path);
 }

@@ -42,7 +42,9 @@ std::string Quoted(const std::string& text) { return "\"" + zd::win32::Printable
 
 std::string LinuxOf(const std::string& dosPath, const char* what) {
   const auto linux = host::LinuxPathOf(dosPath.c_str());
-  if (!linux) throw DataFileError(Kind::CannotWrite, std::string(what) + " " + Quoted(dosPath) + " is on no drive of the profile");
+  if (!linux)
+    throw DataFileError(Kind::CannotWrite,
+                        std::string(what) + " " + Quoted(dosPath) + " is on no drive of the profile");
   return *linux;
 }
 
@@ -65,11 +67,14 @@ std::vector<fs::path> FolderTree(const fs::path& root) {
   std::vector<fs::path> entries;
   std::error_code error;
   fs::recursive_directory_iterator walk(root, fs::directory_options::none, error);
-  if (error) throw DataFileError(Kind::Unreadable, "the send-to folder " + Quoted(root.string()) + " cannot be read: " + error.message());
+  if (error)
+    throw DataFileError(Kind::Unreadable,
+                        "the send-to folder " + Quoted(root.string()) + " cannot be read: " + error.message());
   for (const fs::directory_entry& entry : walk) {
     const fs::path relative = entry.path().lexically_relative(root);
     if (entry.is_symlink())
-      throw DataFileError(Kind::Unsafe, "the send-to folder holds a link, " + Quoted(relative.generic_string()) + ", which is not sent");
+      throw DataFileError(Kind::Unsafe, "the send-to folder holds a link, " + Quoted(relative.generic_string()) +
+                                            ", which is not sent");
     entries.push_back(relative);
   }
   std::sort(entries.begin(), entries.end());
@@ -86,7 +91,8 @@ std::string PartName(const std::string& linuxFile) {
 // ---- receiving ----
 
 bool IsPlainPart(const std::string& part) {
-  return part.size() <= 255 && CDocRef::IsPlainName(part.c_str()) && !CRestrictedDirs::bIsRestricted(part.c_str(), true);
+  return part.size() <= 255 && CDocRef::IsPlainName(part.c_str()) &&
+         !CRestrictedDirs::bIsRestricted(part.c_str(), true);
 }
 
 // What an entry is, from the attributes its writer recorded.
@@ -124,7 +130,8 @@ zipio::Archive OpenDataFile(const std::string& linuxFile, const std::string& sho
   DWORD error = 0;
   zipio::Archive archive = zipio::Archive::OpenRead(linuxFile, &error);
   if (!archive.IsOpen()) {
-    if (error == ERROR_FILE_NOT_FOUND) throw DataFileError(Kind::Unreadable, "the data file " + shown + " does not exist");
+    if (error == ERROR_FILE_NOT_FOUND)
+      throw DataFileError(Kind::Unreadable, "the data file " + shown + " does not exist");
     throw DataFileError(Kind::Unreadable, "the data file " + shown + " is not a zip archive or is damaged");
   }
   return archive;
@@ -135,7 +142,8 @@ zipio::Archive OpenDataFile(const std::string& linuxFile, const std::string& sho
 Checked CheckEntries(const std::vector<EntryInfo>& entries, const UnpackLimits& limits, const std::string& shown) {
   if (entries.size() > limits.maxEntries)
     throw DataFileError(Kind::TooLarge, "the data file " + shown + " holds " + std::to_string(entries.size()) +
-                                            " entries, more than the " + std::to_string(limits.maxEntries) + " a data file may hold");
+                                            " entries, more than the " + std::to_string(limits.maxEntries) +
+                                            " a data file may hold");
   Checked checked;
   std::map<std::string, EntryKind> seen;  // names ignoring case, as the drive table looks them up
   std::size_t plain = 0;
@@ -150,15 +158,17 @@ Checked CheckEntries(const std::vector<EntryInfo>& entries, const UnpackLimits& 
       throw DataFileError(Kind::Unsafe, "the data file " + shown + " holds " + Quoted(name) +
                                             ", which is a link or another special file; nothing was unpacked");
     if (entry.size > limits.maxEntryBytes)
-      throw DataFileError(Kind::TooLarge, "the data file's entry " + Quoted(name) + " claims " + std::to_string(entry.size) +
-                                              " bytes, more than the " + std::to_string(limits.maxEntryBytes) + " an entry may hold");
+      throw DataFileError(Kind::TooLarge, "the data file's entry " + Quoted(name) + " claims " +
+                                              std::to_string(entry.size) + " bytes, more than the " +
+                                              std::to_string(limits.maxEntryBytes) + " an entry may hold");
     checked.bytes += entry.size;
     if (checked.bytes > limits.maxTotalBytes)
       throw DataFileError(Kind::TooLarge, "the data file " + shown + " unpacks to more than the " +
                                               std::to_string(limits.maxTotalBytes) + " bytes a data file may hold");
     if (entry.encrypted) {
       if (zipio::AesKeyBits(entry.encryptionMethod) == 0)
-        throw DataFileError(Kind::Unreadable, "the data file's entry " + Quoted(name) + " is encrypted in a way other than AES");
+        throw DataFileError(Kind::Unreadable,
+                            "the data file's entry " + Quoted(name) + " is encrypted in a way other than AES");
       checked.encrypted = true;
     } else if (kind == EntryKind::File) {
       ++plain;
@@ -200,8 +210,9 @@ void CheckRoom(const std::string& folder, unsigned long long bytes) {
   if (::statvfs(folder.c_str(), &disk) != 0) return;  // not measurable: writing tells
   const unsigned long long room = static_cast<unsigned long long>(disk.f_bavail) * disk.f_frsize;
   if (bytes > room)
-    throw DataFileError(Kind::TooLarge, "the data file unpacks to " + std::to_string(bytes) + " bytes, and the disk of " +
-                                            Quoted(folder) + " has " + std::to_string(room) + " bytes free");
+    throw DataFileError(Kind::TooLarge, "the data file unpacks to " + std::to_string(bytes) +
+                                            " bytes, and the disk of " + Quoted(folder) + " has " +
+                                            std::to_string(room) + " bytes free");
 }
 
 // Removes a tree the host made, whatever read-only files it holds; links are removed, never entered.
@@ -250,7 +261,8 @@ class Unpacker {
     // The tree is new and every name in it was checked, so nothing can be there yet: a file that
     // is would be an entry that names it twice, or another program at work in the folder.
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be made: " + SystemText(errno));
+    if (fd < 0)
+      throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be made: " + SystemText(errno));
     int writeError = 0;
     const auto sink = [fd, &writeError](const char* bytes, std::size_t count) {
       while (count > 0) {
@@ -275,12 +287,14 @@ class Unpacker {
     const bool closed = ::close(fd) == 0;
     if (!read) {
       if (writeError != 0)
-        throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be written: " + SystemText(writeError));
+        throw DataFileError(Kind::CannotWrite,
+                            "the file " + Quoted(path) + " cannot be written: " + SystemText(writeError));
       if (error == ERROR_INVALID_PASSWORD)
         throw DataFileError(Kind::WrongPassword, "the password does not open the data file");
       throw DataFileError(Kind::Unreadable, "the data file's entry " + Quoted(entry.name) + " is damaged");
     }
-    if (!closed) throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be written: " + SystemText(errno));
+    if (!closed)
+      throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be written: " + SystemText(errno));
   }
 
   const zipio::Archive& m_archive;
@@ -334,7 +348,8 @@ void PackDataFile(const std::string& folder, const std::string& dataFile, const 
   if (::link(part.c_str(), target.c_str()) != 0) {
     const int linkError = errno;
     ::unlink(part.c_str());
-    throw DataFileError(Kind::CannotWrite, "the data file " + Quoted(target) + " cannot be written: " + SystemText(linkError));
+    throw DataFileError(Kind::CannotWrite,
+                        "the data file " + Quoted(target) + " cannot be written: " + SystemText(linkError));
   }
   ::unlink(part.c_str());
 }
@@ -350,11 +365,13 @@ PrivateFolder::PrivateFolder(const std::string& prefix) {
   const std::string base = TemporaryBase();
   std::string pattern = base + "/" + prefix + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr)
-    throw DataFileError(Kind::CannotWrite, "no temporary folder can be made in " + Quoted(base) + ": " + SystemText(errno));
+    throw DataFileError(Kind::CannotWrite,
+                        "no temporary folder can be made in " + Quoted(base) + ": " + SystemText(errno));
   const auto dos = zd::win32::LinuxToDosPath(pattern);
   if (!dos) {
     RemoveTree(pattern);
-    throw DataFileError(Kind::CannotWrite, "the temporary folder " + Quoted(pattern) + " is on no drive of the profile");
+    throw DataFileError(Kind::CannotWrite,
+                        "the temporary folder " + Quoted(pattern) + " is on no drive of the profile");
   }
   m_linux = pattern;
   m_dos = *dos;

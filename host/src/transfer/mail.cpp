@@ -28,9 +28,12 @@ constexpr long kStalledSeconds = 120;
 
 unsigned UsualPort(MailSecurity security) {
   switch (security) {
-    case MailSecurity::None: return 25;
-    case MailSecurity::StartTls: return 587;
-    case MailSecurity::Tls: return 465;
+    case MailSecurity::None:
+      return 25;
+    case MailSecurity::StartTls:
+      return 587;
+    case MailSecurity::Tls:
+      return 465;
   }
   return 25;
 }
@@ -38,8 +41,10 @@ unsigned UsualPort(MailSecurity security) {
 // A host name or an address, as it may stand in the server's URL and nothing more.
 bool IsServerName(const std::string& host) {
   if (host.empty() || host.size() > 253) return false;
-  if (host.front() == '[') return host.back() == ']' && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
-  return std::all_of(host.begin(), host.end(), [](unsigned char ch) { return std::isalnum(ch) || ch == '.' || ch == '-'; });
+  if (host.front() == '[')
+    return host.back() == ']' && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+  return std::all_of(host.begin(), host.end(),
+                     [](unsigned char ch) { return std::isalnum(ch) || ch == '.' || ch == '-'; });
 }
 
 bool IsAscii(const std::string& text) {
@@ -169,13 +174,14 @@ MailServer MailServerOf(const Profile& profile) {
   if (settings.mailServer.empty())
     throw MailError("the profile names no mail server: set [mail] server and sender in zandrel.ini");
   if (!IsServerName(settings.mailServer))
-    throw MailError("the mail server \"" + zd::win32::PrintableText(settings.mailServer) + "\" is not a host name or address");
+    throw MailError("the mail server \"" + zd::win32::PrintableText(settings.mailServer) +
+                    "\" is not a host name or address");
   if (!IsMailAddress(settings.mailSender))
     throw MailError("the profile's mail sender \"" + zd::win32::PrintableText(settings.mailSender) +
                     "\" is not a mail address: set [mail] sender in zandrel.ini");
   MailServer server;
   server.host = settings.mailServer;
-  server.security = settings.mailSecurity == "none" ? MailSecurity::None
+  server.security = settings.mailSecurity == "none"  ? MailSecurity::None
                     : settings.mailSecurity == "tls" ? MailSecurity::Tls
                                                      : MailSecurity::StartTls;
   server.port = settings.mailPort != 0 ? settings.mailPort : UsualPort(server.security);
@@ -216,7 +222,8 @@ std::string ComposeMessage(const std::string& sender, const MailMessage& message
 void SendMail(const MailServer& server, const MailMessage& message) {
   if (!IsMailAddress(message.to))
     throw MailError("\"" + zd::win32::PrintableText(message.to) + "\" is not a mail address");
-  if (!IsMailAddress(server.sender)) throw MailError("the sender \"" + zd::win32::PrintableText(server.sender) + "\" is not a mail address");
+  if (!IsMailAddress(server.sender))
+    throw MailError("the sender \"" + zd::win32::PrintableText(server.sender) + "\" is not a mail address");
   const std::string wire = ComposeMessage(server.sender, message);
 
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -243,7 +250,8 @@ void SendMail(const MailServer& server, const MailMessage& message) {
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, kStalledSeconds);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  if (server.security == MailSecurity::StartTls) curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+  if (server.security == MailSecurity::StartTls)
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
   if (!server.user.empty()) {
     curl_easy_setopt(handle, CURLOPT_USERNAME, server.user.c_str());
     curl_easy_setopt(handle, CURLOPT_PASSWORD, server.password.c_str());

@@ -23,12 +23,12 @@ inline constexpr const char kContentsHint[] = "contents-hint:";
 class DataFileError : public std::runtime_error {
  public:
   enum class Kind {
-    Unreadable,      // not there, not a zip archive, or damaged
-    Unsafe,          // an entry that may not be unpacked: a name that is not plain and relative, a link, ...
-    TooLarge,        // more entries or bytes than a data file may hold, or than the disk has room for
-    NeedsPassword,   // encrypted, and no password given
-    WrongPassword,   // encrypted with another password
-    CannotWrite,     // the file system refused (a folder or file could not be made or written)
+    Unreadable,     // not there, not a zip archive, or damaged
+    Unsafe,         // an entry that may not be unpacked: a name that is not plain and relative, a link, ...
+    TooLarge,       // more entries or bytes than a data file may hold, or than the disk has room for
+    NeedsPassword,  // encrypted, and no password given
+    WrongPassword,  // encrypted with another password
+    CannotWrite,    // the file system refused (a folder or file could not be made or written)
   };
   DataFileError(Kind kind, const std::string& what) : std::runtime_error(what), m_kind(kind) {}
   Kind kind() const { return m_kind; }

@@ -39,9 +39,9 @@ bool IsMailAddress(const std::string& address);
 
 struct MailMessage {
   std::string to;
-  std::string subject;     // one line; long ones are cut
-  std::string body;        // plain text, lines ending in "\n"
-  std::string attachment;  // the Linux path of the file to attach
+  std::string subject;         // one line; long ones are cut
+  std::string body;            // plain text, lines ending in "\n"
+  std::string attachment;      // the Linux path of the file to attach
   std::string attachmentName;  // the name the recipient sees
 };
 
