@@ -8,6 +8,7 @@
 #include "app/ProductCommands.h"
 #include "app/ReceiveFromCommand.h"
 #include "app/RestoreCommand.h"
+#include "app/RestoreDialogCommand.h"
 #include "app/SendToCommand.h"
 #include "app/ServicesCommand.h"
 #include "app/UserInterface.h"
@@ -53,6 +54,7 @@ CommandLine::CommandLine()
   commands.push_back(std::make_unique<SendToCommand>());
   commands.push_back(std::make_unique<ReceiveFromCommand>());
   commands.push_back(std::make_unique<RunServiceCommand>());
+  commands.push_back(std::make_unique<RestoreDialogCommand>());
   commands.push_back(std::make_unique<DecryptCommand>());
   commands.push_back(std::make_unique<DepreciationCommand>());
   for (auto& command : commands) {

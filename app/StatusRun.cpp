@@ -23,9 +23,10 @@ constexpr int kResultList = 9146;
 constexpr UINT kDocumentStatusDialog = 5446;
 constexpr int kDocumentList = 9153;
 constexpr int kColumns = 3;  // client ID, client name, completion status; product, document, file
-// A restore's status dialog stays open when the run ends; a script need not say that its "&Done"
-// is pressed.
-constexpr const char* kPressDone = "when dialog 5444 waits and button 2 reads \"&Done\": click 2";
+// The status dialogs of a backup or restore stay open when the run ends; a script need not say
+// that their "&Done" is pressed.
+constexpr const char* kPressDone[] = {"when dialog 5444 waits and button 2 reads \"&Done\": click 2",
+                                      "when dialog 5446 waits and button 2 reads \"&Done\": click 2"};
 
 // Passes everything on to the backend that answers, and keeps the status dialog's rows as the
 // dialog closes.
@@ -104,7 +105,7 @@ StatusRunResult RunStatusDialog(const HostOptions& options, const StatusRunSetti
   if (ui == UiKind::Script) {
     zd::ui::ScriptedBackend backend;
     backend.LoadFile(settings.script);
-    backend.Add(kPressDone);
+    for (const char* rule : kPressDone) backend.Add(rule);
     RowsWatch watch(backend, result);
     {
       const zd::ui::ScopedBackend scoped(watch);

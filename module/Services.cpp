@@ -1,7 +1,7 @@
 // The dialog services whose dialogs are not in the module yet: each of them answers 0, "did not do
 // its work", and touches nothing. The Backup command's service is in backup/BackupDialogService.cpp,
-// Send To's in SendToService.cpp; the unattended backup and the file listing are in
-// BackupNoDialogService.cpp and ClientFilesService.cpp.
+// Send To's in SendToService.cpp, the Restore service in RestoreService.cpp; the unattended backup
+// and the file listing are in BackupNoDialogService.cpp and ClientFilesService.cpp.
 #include "module/ModuleEntry.h"
 
 namespace {
@@ -11,6 +11,5 @@ constexpr ULONG kNotDone = 0;
 
 }  // namespace
 
-ULONG RunRestoreClientsDialog(const void* /*in*/, void* /*out*/) { return kNotDone; }
 
 ULONG RunReceiveFromClientsDialog(const void* /*in*/, void* /*out*/) { return kNotDone; }

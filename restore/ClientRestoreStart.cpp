@@ -11,6 +11,9 @@
 
 bool ReadBackupLocation(CArchCltList& catalogue, bool* scanned) {
   bool bScanned = false;
+  if (scanned != nullptr) *scanned = false;
+  // A catalogue without a folder would read wherever the process is: it offers nothing.
+  if (catalogue.GetPath().IsEmpty()) return false;
   bool found = catalogue.HasListFile();
   if (!found) {
     try {

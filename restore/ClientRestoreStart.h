@@ -19,7 +19,8 @@ class CArchCltList;
 // list file when it exists and is not empty, else a scan of the client folders under the wait
 // cursor. True when the location has a list file (which may yet list nothing or be unreadable:
 // the catalogue is then empty) or the scan found clients; *scanned tells whether they came from
-// the scan. An MFC exception during the scan is dropped and counts as nothing found.
+// the scan. An MFC exception during the scan is dropped and counts as nothing found; a catalogue
+// without a folder offers nothing.
 bool ReadBackupLocation(CArchCltList& catalogue, bool* scanned = nullptr);
 
 // Runs the client status dialog on the chosen clients, from source (a backup location, or the

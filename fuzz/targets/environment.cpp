@@ -128,7 +128,7 @@ const std::vector<NamedTarget>& Targets() {
   static const std::vector<NamedTarget> targets = {
       {"list_file", ListFile},         {"general_record", GeneralRecord}, {"profile", ProfileFiles},
       {"state", StateFiles},           {"archive", ClientArchive},        {"cabinet", CabinetRecords},
-      {"script", ScriptFile},
+      {"script", ScriptFile},          {"content_hint", ContentHint},     {"cabinet_table", CabinetTable},
   };
   return targets;
 }

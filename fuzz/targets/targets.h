@@ -49,6 +49,10 @@ void ClientArchive(const std::uint8_t* data, std::size_t size);
 void CabinetRecords(const std::uint8_t* data, std::size_t size);
 // A script file of the scripted backend.
 void ScriptFile(const std::uint8_t* data, std::size_t size);
+// The "info.dat" of a received folder, read for its content hint.
+void ContentHint(const std::uint8_t* data, std::size_t size);
+// The cabinet's client table, as its automation object answers it, read by the Restore dialog.
+void CabinetTable(const std::uint8_t* data, std::size_t size);
 
 struct NamedTarget {
   const char* name;  // the fuzzer is fuzz_<name>, its seeds and kept inputs are in folders of this name

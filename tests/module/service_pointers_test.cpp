@@ -96,7 +96,7 @@ TEST_F(ServicePointers, TheFileListingChecksBothRecordsOverTheirSizes) {
 }
 
 TEST_F(ServicePointers, TheDialogServicesAnswerNotDoneAndShowNothing) {
-  for (const char* service : {"RunRestoreClientsDialog", "RunReceiveFromClientsDialog"}) {
+  for (const char* service : {"RunReceiveFromClientsDialog"}) {
     SCOPED_TRACE(service);
     // The default user interface fails at once if a dialog opens.
     EXPECT_EQ(container.InvokeService(service, nullptr, nullptr), 0u);

@@ -7,6 +7,7 @@
 
 #include <afx/controls.h>
 #include <afx/messages.h>
+#include <win32/printable.h>
 
 #include "host/profile/tax.h"
 #include "host/ui/lists/productfilter.h"
@@ -275,11 +276,17 @@ int CCltListFocus::BldCltList(const std::deque<CCltRef>* pClients, const CTaxCID
     if (pProgress != nullptr) pProgress->SetPos(++done);
     const std::string id = ref.GetCltID().GetString().str();
     if (bCheckRefs != 0) {
+      // The texts name what came from outside in printable form only.
+      const std::string shownId = zd::win32::PrintableText(id);
+      const std::string shownName = zd::win32::PrintableText(ref.GetName().str());
       CString reason;
       if (!ref.GetCltID().bIsValCID())
-        reason.Format("%s: not a valid client ID", id.c_str());
+        reason.Format("%s: not a valid client ID", shownId.c_str());
       else if (listed.count(id) != 0)
-        reason.Format("%s %s: listed twice", id.c_str(), ref.GetName().GetString());
+        reason.Format("%s %s: listed twice", shownId.c_str(), shownName.c_str());
+      else if (shownName != ref.GetName().str())
+        reason.Format("%s %s: the client's record is damaged (its name holds control characters)", shownId.c_str(),
+                      shownName.c_str());
       if (!reason.IsEmpty()) {
         if (pRejected != nullptr) pRejected->push_back(reason);
         continue;

@@ -83,8 +83,11 @@ class CCltListFocus {
   //   bNewLists    1: nothing stays chosen; 0: chosen clients that are listed again stay chosen
   //   bChooseAll   1: every client listed goes to the right list at once
   //   pRejected    receives one text per reference that cannot be listed (with bCheckRefs)
-  //   bCheckRefs   1: references without a valid client ID, and a second reference of an ID, are
-  //                not listed ("<ID>: not a valid client ID", "<ID> <name>: listed twice")
+  //   bCheckRefs   1: references without a valid client ID, a second reference of an ID, and a
+  //                reference whose name holds control characters (a damaged record) are not listed
+  //                ("<ID>: not a valid client ID", "<ID> <name>: listed twice", "<ID> <name>: the
+  //                client's record is damaged (its name holds control characters)"); the texts show
+  //                control bytes as \xNN
   //   bAppend      1: the clients are added to those listed
   //   pProgress    when given, shows how far the building is
   // Answers the number of clients listed.
