@@ -27,12 +27,16 @@ constexpr DWORD kClientDataPathId = 0x82100;
 constexpr DWORD kDocumentsPathId = 0x12100;
 constexpr const char* kLogChannel = "::import";
 
-// Whether the drive of a location is there. A location without a drive (empty, or relative, which
-// would be taken relative to wherever the process is) never is.
+// Whether the drive of a location is there. A location that does not begin with a drive or share
+// of its own (empty, "BK", "\BK", "E:BK", a Linux path typed into the combo) never is: it would be
+// taken relative to wherever the process happens to be.
 bool DriveIsThere(const CString& location) {
   CString root = vek_core_library::Path(location).volume().str();
   if (root.IsEmpty()) return false;
   TermPath(root, 1);
+  CString given = location;
+  TermPath(given, 1);
+  if (given.Left(root.GetLength()).CompareNoCase(root) != 0) return false;
   return GetDriveTypeA(root) != DRIVE_NO_ROOT_DIR;
 }
 
@@ -246,7 +250,8 @@ void CCltBackUp::AskForImportUtility() {
                     "launch the Vantory Import Utility?",
                     MB_YESNOCANCEL) != IDYES)
     return;
-  const std::string batch = CTax::inst().config(99999, "SU")->get("ImportUtilityBatchPath");
+  const TaxConfigIO* config = CTax::inst().config(99999, "SU");
+  const std::string batch = config != nullptr ? config->get("ImportUtilityBatchPath") : std::string();
   if (batch.empty()) {
     vek_core_library::dbg::log(kLogChannel) << "ImportUtilityBatchPath is not set; nothing is launched";
     return;

@@ -252,6 +252,22 @@ TEST_F(BackupCommandTest, ALocationOnADriveThatIsNotMappedAsksForAnotherUntilOne
   }
 }
 
+TEST_F(BackupCommandTest, ALocationWithoutADriveOfItsOwnIsAskedForAgainAndStartsNothing) {
+  // Each would be taken relative to wherever the process happens to be.
+  for (const std::string& location : {std::string("BK\\SUB"), std::string("\\BK"), std::string("E:BK"),
+                                      Linux("E:\\BK")}) {
+    SCOPED_TRACE(location);
+    const DialogRun run = RunBackupCommand("once when dialog 5441 waits:\n    select 9104 6\n    click 1013\n"
+                                           "    type 9115 " +
+                                           zd::ui::Quoted(location) +
+                                           "\n    click 1\n"
+                                           "when dialog 7310 waits: click 2\n"
+                                           "once when dialog 5441 waits: click 2\n");
+    EXPECT_EQ(run.Of(7310).size(), 1u);
+    EXPECT_FALSE(Contains(run.transcript, "open 5444 \"Backup Status\""));
+  }
+}
+
 TEST_F(BackupCommandTest, TheDataLocationOrAFolderInsideItIsRefusedBeforeAnythingIsWritten) {
   const Tree before = Snapshot(Linux(kData));
   for (const char* location : {"C:\\ZANDREL\\DATA", "c:\\zandrel\\data\\SMITHJ\\"}) {

@@ -2,11 +2,14 @@
 // that follow the destination: check-out, encryption and the OK button's text.
 #include <filesystem>
 
+#include <win32/shell.h>
+
 #include <gtest/gtest.h>
 
 #include "backup_dialog_fixture.h"
 #include "host/app/app.h"
 #include "host/profile/profile.h"
+#include "host/profile/tax.h"
 #include "products/cabinet/store.h"
 #include "resources/resource.h"
 
@@ -96,6 +99,52 @@ TEST_F(BackupDestinationsTest, AnXmlBackupWithoutAnXmlFolderStartsNothing) {
   const std::vector<Screen> screens = run.Of(IDD_BACKUP);
   ASSERT_EQ(screens.size(), 2u);
   EXPECT_TRUE(screens[1][IDC_MODIFY_XML_LOCATION].focused);
+}
+
+TEST_F(BackupDestinationsTest, TheMakersImportUtilityIsOfferedAfterAnXmlExportOnlyInsideItsNetworkInDebugMode) {
+  OfferXml("true");
+  std::filesystem::create_directories(Linux("E:\\XML"));
+  // The opener notes what it was asked to open, beside itself.
+  const std::string opener = Linux("E:\\TOOLS\\opener.sh");
+  WriteFile("E:\\TOOLS\\opener.sh", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/opened.txt\"\n");
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  WriteFile("E:\\TOOLS\\IMPORT.BAT", "rem the import utility");
+  zd::win32::SetShellOpener(opener);
+  struct Case {
+    const char* what;
+    bool insideNetwork;
+    int debugMode;
+    const char* batch;
+    bool offered;
+    bool launched;
+  };
+  const std::vector<Case> cases = {
+      {"outside the network", false, 1, "E:\\TOOLS\\IMPORT.BAT", false, false},
+      {"not in debug mode", true, 0, "E:\\TOOLS\\IMPORT.BAT", false, false},
+      {"no batch file set", true, 1, "", true, false},
+      {"inside, in debug mode", true, 1, "E:\\TOOLS\\IMPORT.BAT", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Linux("E:\\TOOLS\\opened.txt"));
+    host::Profile::Current().settings.runningFromVEK = c.insideNetwork;
+    host::Profile::Current().settings.debugMode = c.debugMode;
+    host::Profile::Current().Apply();
+    CTax::inst().config(99999, "SU")->set("ImportUtilityBatchPath", c.batch);
+    const DialogRun run = RunBackupCommand(
+        "once when dialog 5441 waits:\n    select 9104 9\n    click 1013\n    click 9202\n"
+        "once when dialog 5441 waits: click 9205\n"
+        "when dialog 7300 waits:\n    type 7302 \"E:\\\\XML\"\n    click 1\n"
+        "once when dialog 5441 waits: click 1\n"
+        "when message \"Running from inside Meridale(MD) only.*\": answer IDYES\n");
+    ASSERT_EQ(run.answer, 2u);
+    EXPECT_EQ(run.messages.size(), c.offered ? 1u : 0u);
+    EXPECT_EQ(Exists("E:\\TOOLS\\opened.txt"), c.launched);
+    if (c.launched) {
+      EXPECT_EQ(ReadFile("E:\\TOOLS\\opened.txt"), Linux("E:\\TOOLS\\IMPORT.BAT") + "\n");
+    }
+  }
+  zd::win32::SetShellOpener("");
 }
 
 TEST_F(BackupDestinationsTest, TheXmlDestinationIsOfferedAsTheSwitchesAndTheVirtualOfficeSay) {
