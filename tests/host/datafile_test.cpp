@@ -2,11 +2,13 @@
 // empty folders, the read-only bit), a standard zip tool opens it with and without a password,
 // and a data file that is hostile, damaged, too large or locked with another password is refused
 // with a clear message before anything is written.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -92,7 +94,18 @@ class DataFileTest : public ::testing::Test {
   fs::path tmp = fs::path(temp.Path()) / "tmp";
 };
 
+// A modification time to the second, which the two-second DOS time of a zip entry cannot hold.
+constexpr std::time_t kOddSecond = 1577872801;  // 2020-01-01 10:00:01 UTC
+
+std::time_t ModificationTime(const fs::path& path) {
+  struct stat status {};
+  ::stat(path.c_str(), &status);
+  return status.st_mtime;
+}
+
 TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
+  const timespec times[2] = {{kOddSecond, 0}, {kOddSecond, 0}};
+  ::utimensat(AT_FDCWD, (sendto / "SMITHJ" / "4SMITHJ_.GEN").c_str(), times, 0);
   const auto before = Snapshot(sendto);
   for (const std::string password : {"", "s3cret pass"}) {
     SCOPED_TRACE("password '" + password + "'");
@@ -112,6 +125,7 @@ TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
       after.erase("info.dat");
       EXPECT_EQ(after, before);
       EXPECT_EQ(received.Files(), 6u);  // info.dat and the five files
+      EXPECT_EQ(ModificationTime(fs::path(linux) / "SMITHJ" / "4SMITHJ_.GEN"), kOddSecond);
     }
     EXPECT_FALSE(fs::exists(linux)) << "the folder goes with its object";
   }
@@ -146,6 +160,12 @@ TEST_F(DataFileTest, PackingNeverReplacesAFileNorSendsALink) {
     EXPECT_EQ(e.kind(), Kind::CannotWrite);
   }
   EXPECT_EQ(ReadAll(fs::path(temp.Path()) / "TAKEN.zpk"), "someone else's");
+  try {
+    host::transfer::PackDataFile("C:\\SENDTO\\", "C:\\NODIR\\NEW.zpk", "", "Clients");
+    ADD_FAILURE() << "packed into a folder that is not there";
+  } catch (const DataFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("a folder on its way does not exist"), std::string::npos) << e.what();
+  }
 
   fs::create_symlink("/etc", sendto / "SMITHJ" / "ETC");
   try {
@@ -234,6 +254,7 @@ TEST_F(DataFileTest, PasswordsSizesAndDamageAreToldApart) {
       {"the wrong password", "C:\\LOCKED.zpk", "wrong", {}, Kind::WrongPassword, "the password does not open"},
       {"no zip file", "C:\\TEXT.zpk", "", {}, Kind::Unreadable, "not a zip archive"},
       {"no file at all", "C:\\NONE.zpk", "", {}, Kind::Unreadable, "does not exist"},
+      {"no folder of that name", "C:\\NODIR\\NONE.zpk", "", {}, Kind::Unreadable, "a folder on its way does not exist"},
       {"an entry larger than an entry may be", "C:\\BIG.zpk", "", small, Kind::TooLarge, "claims 4096 bytes"},
       {"more entries than a data file may hold", "C:\\BIG.zpk", "", few, Kind::TooLarge, "holds 2 entries"},
       {"more bytes than a data file may hold", "C:\\BIG.zpk", "", tight, Kind::TooLarge, "more than the 2000 bytes"},

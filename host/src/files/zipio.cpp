@@ -1,6 +1,7 @@
 #include "zipio.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -347,6 +348,38 @@ bool Archive::SetUnixMode(const std::string& name, unsigned mode) {
   const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_ENC_RAW);
   return index >= 0 && zip_file_set_external_attributes(m_zip, static_cast<zip_uint64_t>(index), 0, ZIP_OPSYS_UNIX,
                                                         static_cast<zip_uint32_t>(mode & 0xFFFFu) << 16) == 0;
+}
+
+namespace {
+
+constexpr zip_uint16_t kExtendedTimestamp = 0x5455;
+constexpr zip_uint8_t kModificationTimeFlag = 0x01;
+
+}  // namespace
+
+bool Archive::SetExactTime(const std::string& name, long long mtime) {
+  if (m_zip == nullptr) return false;
+  if (mtime <= 0 || mtime > 0xFFFFFFFFLL) return true;  // beyond the field: the DOS time stands alone
+  const zip_int64_t index = zip_name_locate(m_zip, name.c_str(), ZIP_FL_ENC_RAW);
+  if (index < 0) return false;
+  const auto seconds = static_cast<std::uint32_t>(mtime);
+  const zip_uint8_t field[5] = {kModificationTimeFlag, static_cast<zip_uint8_t>(seconds),
+                                static_cast<zip_uint8_t>(seconds >> 8), static_cast<zip_uint8_t>(seconds >> 16),
+                                static_cast<zip_uint8_t>(seconds >> 24)};
+  return zip_file_extra_field_set(m_zip, static_cast<zip_uint64_t>(index), kExtendedTimestamp, ZIP_EXTRA_FIELD_NEW,
+                                  field, sizeof field, ZIP_FL_LOCAL | ZIP_FL_CENTRAL) == 0;
+}
+
+long long Archive::ExactTime(std::size_t index) const {
+  if (m_zip == nullptr) return 0;
+  for (const zip_flags_t where : {ZIP_FL_CENTRAL, ZIP_FL_LOCAL}) {
+    zip_uint16_t length = 0;
+    const zip_uint8_t* field = zip_file_extra_field_get_by_id(m_zip, index, kExtendedTimestamp, 0, &length, where);
+    if (field == nullptr || length < 5 || (field[0] & kModificationTimeFlag) == 0) continue;
+    return static_cast<long long>(static_cast<std::uint32_t>(field[1]) | static_cast<std::uint32_t>(field[2]) << 8 |
+                                  static_cast<std::uint32_t>(field[3]) << 16 | static_cast<std::uint32_t>(field[4]) << 24);
+  }
+  return 0;
 }
 
 bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(m_zip, index) == 0; }

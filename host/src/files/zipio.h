@@ -96,6 +96,11 @@ class Archive {
   bool AddFolder(const std::string& name, long long mtime);
   // Records an entry's Unix mode (type and permissions), which readers use for the read-only bit.
   bool SetUnixMode(const std::string& name, unsigned mode);
+  // Records an entry's modification time to the second, in UTC (the extended timestamp field
+  // 0x5455), beside its DOS time, which has two-second steps and no time zone.
+  bool SetExactTime(const std::string& name, long long mtime);
+  // The time SetExactTime (or another writer) recorded; 0 when the entry has none.
+  long long ExactTime(std::size_t index) const;
   bool Delete(std::size_t index);
   // Writes the archive. An archive left without entries is written as an empty zip file (libzip
   // would remove the file). false with *error set.

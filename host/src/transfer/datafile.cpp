@@ -40,12 +40,16 @@ constexpr std::size_t kMaxNameLength = 200;
 
 std::string Quoted(const std::string& text) { return "\"" + zd::win32::PrintableText(text) + "\""; }
 
-std::string LinuxOf(const std::string& dosPath, const char* what) {
+// The Linux path of a DOS path; a path that cannot be mapped is a DataFileError of the kind given,
+// saying whether its drive or a folder on the way is missing.
+std::string LinuxOf(const std::string& dosPath, const char* what, Kind kind) {
   const auto linux = host::LinuxPathOf(dosPath.c_str());
-  if (!linux)
-    throw DataFileError(Kind::CannotWrite,
-                        std::string(what) + " " + Quoted(dosPath) + " is on no drive of the profile");
-  return *linux;
+  if (linux) return *linux;
+  const DWORD error = GetLastError();
+  if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND)
+    throw DataFileError(
+        kind, std::string(what) + " " + Quoted(dosPath) + " cannot be reached: a folder on its way does not exist");
+  throw DataFileError(kind, std::string(what) + " " + Quoted(dosPath) + " is on no drive of the profile");
 }
 
 std::string SystemText(int error) { return std::error_code(error, std::generic_category()).message(); }
@@ -279,8 +283,10 @@ class Unpacker {
     };
     DWORD error = 0;
     const bool read = m_archive.ReadTo(index, sink, &error);
-    if (read && entry.mtime > 0) {
-      const timespec times[2] = {{entry.mtime, 0}, {entry.mtime, 0}};
+    const long long exact = m_archive.ExactTime(index);
+    const long long mtime = exact > 0 ? exact : entry.mtime;
+    if (read && mtime > 0) {
+      const timespec times[2] = {{mtime, 0}, {mtime, 0}};
       ::futimens(fd, times);
     }
     if (read && IsReadOnly(entry)) ::fchmod(fd, 0400);
@@ -319,8 +325,8 @@ bool IsPlainRelativeName(const std::string& name) {
 
 void PackDataFile(const std::string& folder, const std::string& dataFile, const std::string& password,
                   const std::string& category) {
-  const fs::path root = LinuxOf(folder, "the send-to folder");
-  const std::string target = LinuxOf(dataFile, "the data file");
+  const fs::path root = LinuxOf(folder, "the send-to folder", Kind::Unreadable);
+  const std::string target = LinuxOf(dataFile, "the data file", Kind::CannotWrite);
   if (fs::exists(fs::symlink_status(target)))
     throw DataFileError(Kind::CannotWrite, "the data file " + Quoted(target) + " exists already; it is not replaced");
   const std::vector<fs::path> tree = FolderTree(root);
@@ -337,7 +343,7 @@ void PackDataFile(const std::string& folder, const std::string& dataFile, const 
       added = archive.AddFolder(name, ModificationTime(full));
     } else {
       added = archive.AddFile(name, full.string(), password, ModificationTime(full)) &&
-              archive.SetUnixMode(name, ModeOf(full));
+              archive.SetUnixMode(name, ModeOf(full)) && archive.SetExactTime(name, ModificationTime(full));
     }
   }
   if (!added || !archive.Commit(&error)) {
@@ -355,7 +361,7 @@ void PackDataFile(const std::string& folder, const std::string& dataFile, const 
 }
 
 bool DataFileIsEncrypted(const std::string& dataFile) {
-  const std::string linuxFile = LinuxOf(dataFile, "the data file");
+  const std::string linuxFile = LinuxOf(dataFile, "the data file", Kind::Unreadable);
   const zipio::Archive archive = OpenDataFile(linuxFile, Quoted(linuxFile));
   const std::vector<EntryInfo> entries = archive.Entries(zipio::EntryNames::Raw);
   return std::any_of(entries.begin(), entries.end(), [](const EntryInfo& entry) { return entry.encrypted; });
@@ -389,7 +395,7 @@ PrivateFolder::~PrivateFolder() {
 
 ReceivedFolder ReceivedFolder::Unpack(const std::string& dataFile, const std::string& password,
                                       const UnpackLimits& limits) {
-  const std::string linuxFile = LinuxOf(dataFile, "the data file");
+  const std::string linuxFile = LinuxOf(dataFile, "the data file", Kind::Unreadable);
   const std::string shown = Quoted(linuxFile);
   zipio::Archive archive = OpenDataFile(linuxFile, shown);
   const std::vector<EntryInfo> entries = archive.Entries(zipio::EntryNames::Raw);
