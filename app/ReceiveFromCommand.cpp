@@ -5,10 +5,9 @@
 
 #include <fstream>
 #include <iostream>
-#include <vector>
 
 #include "app/ClientChoice.h"
-#include "app/RunSummary.h"
+#include "app/SelectionDialogRun.h"
 #include "app/ServiceSession.h"
 #include "app/StatusRun.h"
 #include "app/UserInterface.h"
@@ -19,6 +18,8 @@ namespace zdhost {
 namespace {
 
 constexpr ULONG kServiceDone = 1;
+// Receive From's status dialogs, as their run is told.
+constexpr SelectionDialog kReceiveFrom{"receive-from", "RunReceiveFromClientsDialog", "Receive From", "restored"};
 
 // The first line of the file; a file that holds no line is an empty password.
 std::string PasswordFromFile(const std::string& path) {
@@ -96,15 +97,7 @@ int ReceiveFromCommand::Run(const HostOptions& options, std::ostream& out, std::
     });
     if (answer != kServiceDone)
       throw SessionError("the host is busy, so nothing was restored; the data file is as it was");
-    if (!run.opened) {
-      out << "Receive From " << shown << ": no client was restored\n";
-      return kExitDone;
-    }
-    std::vector<AskedClient> restored;
-    for (const StatusRow& row : run.rows) restored.push_back({row.id, row.name});
-    RunSummary summary("receive-from", "Receive From " + shown);
-    summary.Add(StatusOutcomes(restored, run, {}));
-    return summary.Finish(out, err, run.interrupted);
+    return ReportSelectionRun(run, kReceiveFrom, "Receive From " + shown, out, err);
   });
 }
 

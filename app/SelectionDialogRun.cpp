@@ -37,7 +37,11 @@ int RunSelectionDialog(const SelectionDialog& dialog, const HostOptions& options
     answer = session.Invoke(dialog.service, nullptr, nullptr);
   });
   if (answer != kServiceRan) throw SessionError("the " + title + "'s service answered " + std::to_string(answer));
+  return ReportSelectionRun(run, dialog, title, out, err);
+}
 
+int ReportSelectionRun(const StatusRunResult& run, const SelectionDialog& dialog, const std::string& title,
+                       std::ostream& out, std::ostream& err) {
   int exitCode = kExitDone;
   if (!run.documentRows.empty() || SomeFileNotCopied(run)) {
     out << title << ": " << run.documentRows.size() << (run.documentRows.size() == 1 ? " file" : " files")

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Command.h"
+#include "app/StatusRun.h"
 
 namespace zdhost {
 
@@ -21,6 +22,12 @@ struct SelectionDialog {
 // The exit code: 0 when every client the dialog ran is done and every file chosen was copied (or
 // nothing was chosen), else 1.
 int RunSelectionDialog(const SelectionDialog& dialog, const HostOptions& options, const std::string& script,
+                       std::ostream& out, std::ostream& err);
+
+// What the status dialogs of a selection dialog did, said as every selection dialog says it: how
+// many files of documents and settings were copied, then what happened to every client, each line
+// starting with the title. The exit code, as above.
+int ReportSelectionRun(const StatusRunResult& run, const SelectionDialog& dialog, const std::string& title,
                        std::ostream& out, std::ostream& err);
 
 }  // namespace zdhost

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 #include <optional>
-#include <vector>
 
 #include "app/ClientChoice.h"
-#include "app/RunSummary.h"
+#include "app/SelectionDialogRun.h"
 #include "app/ServiceSession.h"
 #include "app/StatusRun.h"
 #include "app/UserInterface.h"
@@ -38,14 +37,8 @@ std::string MailBody(const SendToSvcRec& record, const std::string& name) {
   return body;
 }
 
-// What happened to each client that the status dialog copied into the working folder.
-int ClientSummary(const StatusRunResult& run, const std::string& subject, std::ostream& out, std::ostream& err) {
-  std::vector<AskedClient> copied;
-  for (const StatusRow& row : run.rows) copied.push_back({row.id, row.name});
-  RunSummary summary("send-to", subject);
-  summary.Add(StatusOutcomes(copied, run, {}));
-  return summary.Finish(out, err, run.interrupted);
-}
+// Send To's status dialogs, as their run is told.
+constexpr SelectionDialog kSendTo{"send-to", "RunSendToClientsDialog", "Send To", "sent"};
 
 }  // namespace
 
@@ -89,7 +82,7 @@ int SendToCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
     if (std::filesystem::is_empty(working.Linux())) throw SessionError("nothing was copied, so no data file was made");
 
     const std::string password = record.password.str();
-    const std::string category = record.category.str();
+    const std::string category = record.category.str();  // the contents hint
     std::string delivered;
     if (m_toFile) {
       const std::string dataFile = record.dataFile.str();
@@ -105,11 +98,7 @@ int SendToCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
       delivered = name + " to " + m_email;
     }
     out << "Send To: " << record.description.str() << "\n";
-    if (!run.opened) {
-      out << "Send To: " << category << " sent as " << delivered << "\n";
-      return kExitDone;
-    }
-    return ClientSummary(run, "Send To " + delivered, out, err);
+    return ReportSelectionRun(run, kSendTo, "Send To " + delivered, out, err);
   });
 }
 

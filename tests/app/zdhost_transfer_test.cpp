@@ -1,9 +1,10 @@
 // Send To and Receive From through zdhost, as a person runs them: three clients sent to a data
 // file and by e-mail to a mail server on loopback, each data file opened with 7-Zip and checked
-// against the data location file by file. A command line that does not parse, a recipient or a
-// mail server that cannot be, and data files that are hostile, locked or not data files at all are
-// refused with one clear line, before any dialog, and leave the data location and the temporary
-// folder as they were.
+// against the data location file by file; a Receive From that the person cancels or that finds
+// the host busy restores nothing and leaves no folder. A command line that does not parse, a
+// recipient or a mail server that cannot be, and data files that are hostile, locked or not data
+// files at all are refused with one clear line, before any dialog, and leave the data location and
+// the temporary folder as they were.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,28 @@ TEST_F(ZdhostTransfer, ThreeClientsSentToAFileOpenIn7zAndMatchTheDataLocation) {
   const Outcome verified = VerifyWith7z(dataFile, "pass word");
   EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
   EXPECT_TRUE(Contains(verified.out, "3 of 3 clients match")) << verified.out;
+
+  // Receive From cancelled by the person: nothing restored, no folder left.
+  std::ofstream(Folder() / "password.txt") << "pass word\n";
+  const auto before = Tree(Data());
+  const Outcome cancelled =
+      Zdhost({"receive-from", dataFile.string(), "--password-file", (Folder() / "password.txt").string(), "--script",
+              WriteScript("cancel.zds", "once when dialog 5443 waits and list 9135 rows = 3: click 2\n").string()},
+             Env());
+  EXPECT_EQ(cancelled.exitCode, 0) << cancelled.err << cancelled.out;
+  EXPECT_TRUE(Contains(cancelled.out, "no client was restored")) << cancelled.out;
+  EXPECT_TRUE(fs::is_empty(Tmp()));
+
+  // A host that is printing: the service's message, nothing restored, no folder left.
+  SetSetting("session", "printing", "true");
+  const Outcome busy = Zdhost(
+      {"receive-from", dataFile.string(), "--password-file", (Folder() / "password.txt").string(), "--script",
+       WriteScript("busy.zds", "when message \"Please return to the main Zandrel screen*\": answer IDOK\n").string()},
+      Env());
+  EXPECT_EQ(busy.exitCode, 1) << busy.err << busy.out;
+  EXPECT_TRUE(Contains(busy.err, "the host is busy")) << busy.err;
+  EXPECT_TRUE(fs::is_empty(Tmp()));
+  EXPECT_TRUE(Changes(before, Tree(Data())).empty());
 }
 
 TEST_F(ZdhostTransfer, ThreeClientsSentByEmailArriveAsTheDataFile) {
@@ -118,6 +141,28 @@ TEST_F(ZdhostTransfer, ThreeClientsSentByEmailArriveAsTheDataFile) {
   const Outcome verified = VerifyWith7z(dataFile, "pass word");
   EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
   EXPECT_TRUE(Contains(verified.out, "3 of 3 clients match")) << verified.out;
+}
+
+TEST_F(ZdhostTransfer, DocumentsSentToAFileOpenTheRestoreDialogOnTheirCategory) {
+  fs::create_directories(DriveE() / "OUT");
+  const Outcome sent = Zdhost({"send-to", "--file", "--script",
+                               WriteScript("send.zds",
+                                           "once when dialog 5441 waits: pick 9110 1\n"
+                                           "once when dialog 5441 waits:\n    select 9111 0,1\n    click 1013\n"
+                                           "    type 9115 \"E:\\\\OUT\\\\\"\n    click 1\n")
+                                   .string()},
+                              Env());
+  ASSERT_EQ(sent.exitCode, 0) << sent.err << sent.out;
+  EXPECT_TRUE(Contains(sent.out, "Send To: Zandrel 2019 client documents\n")) << sent.out;
+  EXPECT_TRUE(Contains(sent.out, "ZD19DOCS.zpk]: 2 files of documents and settings copied\n")) << sent.out;
+  const fs::path dataFile = DriveE() / "OUT" / "ZD19DOCS.zpk";
+  ASSERT_TRUE(fs::exists(dataFile)) << sent.out;
+  const Outcome received =
+      Zdhost({"receive-from", dataFile.string(), "--script",
+              WriteScript("look.zds", "once when dialog 5443 waits and combo 9129 reads \"Documents\": click 2\n").string()},
+             Env());
+  EXPECT_EQ(received.exitCode, 0) << received.err << received.out;
+  EXPECT_TRUE(fs::is_empty(Tmp()));
 }
 
 TEST_F(ZdhostTransfer, ASendToThatCannotBeDoneIsRefusedBeforeTheDialog) {

@@ -1,5 +1,9 @@
-// Send To called through the host's service container the way the host calls it, on a copy of the
-// demo firm: what the Send To record carries back, and what it keeps.
+// Send To and Receive From called through the host's service container the way the host calls
+// them, on a copy of the demo firm: what the Send To record carries back (and what it keeps), and
+// the received folder, which the host's busy states leave alone and which is emptied and removed
+// after the Restore dialog, whatever closed it.
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -7,6 +11,7 @@
 
 #include "app/ModuleLoader.h"
 #include "host/app/app.h"
+#include "host/profile/tax.h"
 #include "module/ServiceRecords.h"
 #include "worker_fixture.h"
 
@@ -22,6 +27,11 @@ class SendReceiveServicesTest : public WorkerTest {
     zdhost::LoadModule(zdhost::ModulePath(), *wtxGetApp()->Mods());
     fs::create_directories(Linux(kWork));
   }
+  void TearDown() override {
+    host::TaxApp::Instance().Reset();
+    WorkerTest::TearDown();
+  }
+
   // The service under the script; the transcript of what showed.
   static ULONG Invoke(const char* service, const void* in, const std::string& script,
                       std::vector<std::string>* transcript = nullptr) {
@@ -32,7 +42,19 @@ class SendReceiveServicesTest : public WorkerTest {
     return answer;
   }
 
+  // A received folder as the host unpacks one: two clients as a backup holds them, info.dat, a
+  // read-only file and nested folders. Beside it a folder whose name begins the same.
+  void MakeReceived() {
+    Backup({"SMITHJ", "KLEIN"}, kReceived);
+    WriteFile(std::string(kReceived) + "info.dat", "contents-hint:Clients\n");
+    WriteFile(std::string(kReceived) + "SMITHJ\\deep\\er\\NOTE.TXT", "nested");
+    ::chmod(Linux(std::string(kReceived) + "SMITHJ\\deep\\er\\NOTE.TXT").c_str(), 0444);
+    ::chmod(Linux(std::string(kReceived) + "SMITHJ\\deep").c_str(), 0555);
+    WriteFile("E:\\RECV2\\KEEP.DAT", "the sibling's");
+  }
+
   static constexpr const char* kWork = "E:\\WORK\\";
+  static constexpr const char* kReceived = "E:\\RECV\\";
 };
 
 TEST_F(SendReceiveServicesTest, SendToFileWithOkHandsBackTheFourTextsAndLeavesTheFifthMember) {
@@ -71,6 +93,51 @@ TEST_F(SendReceiveServicesTest, SendToEmailCancelledAnswersTwoAndWritesNoMember)
   ASSERT_FALSE(transcript.empty());
   EXPECT_EQ(transcript.front(), "open 5441 \"Backup\"");
   EXPECT_TRUE(fs::is_empty(Linux(kWork)));
+}
+
+TEST_F(SendReceiveServicesTest, ABusyHostGetsTheMessageAndTheFolderIsLeftAlone) {
+  MakeReceived();
+  const Tree before = Snapshot(Linux(kReceived));
+  host::TaxApp& app = host::TaxApp::Instance();
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;
+  };
+  const Case cases[] = {
+      {"a modal dialog of the host", [&](bool on) { app.SetModalState(on); }},
+      {"a print job", [&](bool on) { app.SetPrinting(on); }},
+      {"a letter view", [&](bool on) { app.SetLetterViewPresent(on); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set(true);
+    std::vector<std::string> transcript;
+    EXPECT_EQ(Invoke("RunReceiveFromClientsDialog", kReceived,
+                     "when message \"Please return to the main Zandrel screen\\nbefore performing this restore "
+                     "operation.\": answer IDOK\n",
+                     &transcript),
+              0u);
+    c.set(false);
+    EXPECT_EQ(transcript.size(), 1u) << "only the message shows";
+    EXPECT_EQ(Snapshot(Linux(kReceived)), before);
+  }
+}
+
+TEST_F(SendReceiveServicesTest, TheReceivedFolderIsEmptiedAndRemovedAfterTheDialogAndNothingBesideIt) {
+  MakeReceived();
+  // The Restore dialog would open on the cabinet that this user looked at last.
+  CTax::inst().UsrMisc()->PutFocusBySW(true);
+  const Tree sibling = Snapshot(Linux("E:\\RECV2\\"));
+  std::vector<std::string> transcript;
+  const std::string folder = "E:\\RECV";  // given without its trailing backslash
+  ASSERT_NO_THROW(EXPECT_EQ(Invoke("RunReceiveFromClientsDialog", folder.c_str(),
+                                   "once when dialog 5443 waits and combo 9138 reads \"E:\\\\RECV*\" and check 9132 "
+                                   "unchecked and list 9135 rows = 2: click 2\n",
+                                   &transcript),
+                            1u));
+  EXPECT_FALSE(fs::exists(Linux("E:\\RECV")));
+  EXPECT_EQ(Snapshot(Linux("E:\\RECV2\\")), sibling);
+  EXPECT_TRUE(Exists("C:\\ZANDREL\\DATA\\SMITHJ\\")) << "the data location keeps its clients";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <deque>
 #include <string>
 
@@ -95,23 +94,14 @@ TEST_F(ServicePointers, TheFileListingChecksBothRecordsOverTheirSizes) {
   }
 }
 
-TEST_F(ServicePointers, TheDialogServicesAnswerNotDoneAndShowNothing) {
-  for (const char* service : {"RunReceiveFromClientsDialog"}) {
+TEST_F(ServicePointers, SendToAndReceiveFromRefuseANullRecordAndShowNothing) {
+  // Their records are the caller's to make good (a path, the Send To record), but a null one would
+  // be followed at once.
+  for (const char* service : {"RunSendToClientsDialog", "RunReceiveFromClientsDialog"}) {
     SCOPED_TRACE(service);
-    // The default user interface fails at once if a dialog opens.
-    EXPECT_EQ(container.InvokeService(service, nullptr, nullptr), 0u);
-    EXPECT_EQ(container.InvokeService(service, pages.Writable(), pages.Writable()), 0u);
+    EXPECT_EQ(container.InvokeService(service, nullptr, nullptr), SVC_ERR_BAD_INPUT);
+    EXPECT_EQ(container.InvokeService(service, nullptr, pages.Writable()), SVC_ERR_BAD_INPUT);
   }
-  const char* zeros = static_cast<const char*>(pages.Writable());
-  EXPECT_EQ(std::memcmp(zeros, zeros + 1, 255), 0);
-  EXPECT_EQ(zeros[0], 0);
-  EXPECT_TRUE(zd::ui::OpenDialogs().empty());
-}
-
-TEST_F(ServicePointers, SendToRefusesANullRecordAndShowsNothing) {
-  // Its record is the caller's to make good, but a null one would be followed at once.
-  EXPECT_EQ(container.InvokeService("RunSendToClientsDialog", nullptr, nullptr), SVC_ERR_BAD_INPUT);
-  EXPECT_EQ(container.InvokeService("RunSendToClientsDialog", nullptr, pages.Writable()), SVC_ERR_BAD_INPUT);
   EXPECT_TRUE(zd::ui::OpenDialogs().empty());
 }
 
