@@ -22,6 +22,8 @@
 #include <afx/string.h>
 #include <win32/types.h>
 
+#include <set>
+#include <string>
 #include <vector>
 
 #include "engine/BuildCltFileList.h"
@@ -146,6 +148,11 @@ class CBckupRstrClt : public CBuildCltFileList {
   bool ConvertArchive(LPCTSTR source, LPCTSTR destination, bool bAddEncryption);
   bool CopyInventory();
   void RemoveInventory(const CString& target);
+  // Over an existing copy: the listed files whose old copy is what copying would write again
+  // (VEKFile::IsUnchangedCopy). They stay in the staging folder as carried over, are neither
+  // cleared nor written, and are shown as every other file is.
+  void NoteUnchangedFiles(const CString& archiveName);
+  bool IsUnchanged(const CString& destination) const;
   void RestoreHostNotes(const CTaxCID& id);
   // A failed file operation: the system's text in an OK box, code 5, the animation stopped.
   void ReportFileFailure(DWORD error);
@@ -164,4 +171,6 @@ class CBckupRstrClt : public CBuildCltFileList {
   bool m_bLocked = false;  // this worker holds the client's session lock
   CCltStaging* m_pStaging = nullptr;  // the copy being written, during CopyClt
   bool m_bFileFailed = false;         // a file of the copy failed: it is never committed
+  CString m_strUnchangedFolder;       // the staging folder of the files below
+  std::set<std::string> m_unchanged;  // their names, spelt as on disk
 };

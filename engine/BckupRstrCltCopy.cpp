@@ -7,6 +7,7 @@
 #include <afx/msgbox.h>
 #include <win32/errors.h>
 #include <win32/files.h>
+#include <win32/handles.h>
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
@@ -143,6 +144,8 @@ bool CBckupRstrClt::CopyClt() {
 
   const CTaxCID id = GetCID();
   const bool exists = ClientExistsAtDestination();
+  const CString archiveName = ArchiveFileName();
+  m_unchanged.clear();
   if (exists) {
     if (g_overwriteAnswer != OverwriteAnswer::YesToAll && !ConfirmOverwrite()) {
       m_nResult = g_overwriteAnswer == OverwriteAnswer::No ? StatusCode::AlreadyExists : StatusCode::Aborted;
@@ -157,6 +160,7 @@ bool CBckupRstrClt::CopyClt() {
       }
       m_bLocked = true;
     }
+    if (IsBackup()) NoteUnchangedFiles(archiveName);
     RemoveDstCltFiles();
   }
   if (IsBackup()) {
@@ -164,7 +168,6 @@ bool CBckupRstrClt::CopyClt() {
     if (m_bCheckOut) m_pStatus->SetCheckOutState(1);
   }
   const bool protectDep = !IsBackup() && !exists && wtxGetApp()->IsFullDepSystem() && ProtectsDepreciation();
-  const CString archiveName = ArchiveFileName();
   for (int i = 0; i < m_nFileCnt && i < m_strFNms.GetSize(); ++i) CopyListedFile(m_strFNms[i], archiveName, protectDep);
   if (!CopyInventory() || m_bFileFailed) return false;  // the staging folders go with `staging`
 
@@ -257,8 +260,41 @@ CString CBckupRstrClt::GetDstDirFor(LPCTSTR source) {
   return GetDepDir();
 }
 
+void CBckupRstrClt::NoteUnchangedFiles(const CString& archiveName) {
+  m_strUnchangedFolder = m_pStaging != nullptr ? m_pStaging->StagedFolder(m_strDstPath) : CString();
+  if (m_strUnchangedFolder.IsEmpty()) return;
+  for (int i = 0; i < m_nFileCnt && i < m_strFNms.GetSize(); ++i) {
+    const CString source = m_strFNms[i];
+    const CString name = FileNameOf(source);
+    // The archive is written anew by its conversion, never copied as it is.
+    const bool converted = !archiveName.IsEmpty() && name.CompareNoCase(archiveName) == 0 && !m_bKeepEncrypted;
+    if (converted) continue;
+    const CString destination = BuildDstFNm(m_strUnchangedFolder, source, GetCID(), 0);
+    if (VEKFile::IsUnchangedCopy(destination, source)) m_unchanged.insert(FileNameOf(destination).str());
+  }
+}
+
+bool CBckupRstrClt::IsUnchanged(const CString& path) const {
+  if (m_unchanged.empty()) return false;
+  CString folder;
+  CString name;
+  VEKFile::SplitPath(path, &folder, &name);
+  return folder.CompareNoCase(m_strUnchangedFolder) == 0 && m_unchanged.count(name.str()) != 0;
+}
+
 bool CBckupRstrClt::CopyOneFile(LPCTSTR source, LPCTSTR destination) {
   ShowFiles(source, FinalName(destination));
+  if (IsUnchanged(destination)) {
+    // Carried over from the old copy as it is; the source must still be there to be read as a
+    // copy reads it, so a file another program holds without sharing fails as its copy would.
+    const HANDLE file = CreateFileA(source, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      ReportFileFailure(GetLastError());
+      return false;
+    }
+    CloseHandle(file);
+    return true;
+  }
   if (!CopyFileA(source, destination, FALSE)) {
     ReportFileFailure(GetLastError());
     return false;
@@ -268,16 +304,12 @@ bool CBckupRstrClt::CopyOneFile(LPCTSTR source, LPCTSTR destination) {
 }
 
 void CBckupRstrClt::ClearReadOnly(LPCTSTR path) {
-  CFileStatus status;
-  if (!CFile::GetStatus(path, status) || (status.m_attribute & CFile::readOnly) == 0) return;
-  status.m_attribute = static_cast<BYTE>(status.m_attribute & ~CFile::readOnly);
-  // Only the attribute is written back; the copy keeps its own times exactly.
-  status.m_mtime = CTime();
-  status.m_atime = CTime();
-  try {
-    CFile::SetStatus(path, status);
-  } catch (const CFileException&) {
-  }
+  // The copy was just written under this very name, so its attributes are looked up by the name
+  // (no folder search); only the attribute is written back, so the copy keeps its exact times.
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0) return;
+  const DWORD kept = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  SetFileAttributesA(path, kept != 0 ? kept : FILE_ATTRIBUTE_NORMAL);
 }
 
 bool CBckupRstrClt::CopyInventory() {
@@ -318,7 +350,7 @@ void CBckupRstrClt::RemoveMatchingFiles(LPCTSTR pattern) {
   std::vector<CString> paths;
   for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) paths.push_back(it.path());
   for (const CString& path : paths)
-    if (VEKFile::Exist(path)) VEKFile::Remove(path);
+    if (!IsUnchanged(path) && VEKFile::Exist(path)) VEKFile::Remove(path);
 }
 
 void CBckupRstrClt::RemoveDstCltFiles() {

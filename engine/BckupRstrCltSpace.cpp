@@ -4,6 +4,7 @@
 #include <afx/file.h>
 #include <afx/msgbox.h>
 #include <win32/disk.h>
+#include <win32/files.h>
 #include <win32/errors.h>
 #include <win32/library.h>
 
@@ -33,9 +34,10 @@ struct FileCharge {
 
 FileCharge ChargeFor(LPCTSTR path, DWORD clusterSize) {
   FileCharge charge;
-  CFileStatus status;
-  charge.read = CFile::GetStatus(path, status) != FALSE;
-  charge.size = charge.read ? status.m_size : 0;
+  // The listed names are the files' own, so each is looked up by its name, not searched for.
+  WIN32_FILE_ATTRIBUTE_DATA status{};
+  charge.read = GetFileAttributesExA(path, GetFileExInfoStandard, &status) != FALSE;
+  charge.size = charge.read ? (static_cast<ULONGLONG>(status.nFileSizeHigh) << 32) | status.nFileSizeLow : 0;
   charge.rounded = (charge.size / clusterSize + 1) * clusterSize;
   return charge;
 }

@@ -4,8 +4,10 @@
 #include <win32/find.h>
 #include <win32/files.h>
 #include <win32/handles.h>
+#include <win32/wintime.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/StopPoint.h"
@@ -259,6 +261,67 @@ struct Leftover {
   CCltStaging::Kind kind = CCltStaging::Kind::Temporary;
 };
 
+// The names of this program's in one folder, as last listed. A run asks for the leftovers of each
+// of its clients in the same few folders (the data location holds thousands of client folders), so
+// the folder is listed again only when it has changed since: when its time of last change is
+// another, or was so recent at the listing that a change in the same tick would not show.
+class OwnNamesCache {
+ public:
+  // The own names in parent (with a terminating backslash) that begin with prefix.
+  std::vector<CString> NamesIn(const CString& parent, const CString& prefix) {
+    Listing& listing = m_listings[parent.str()];
+    const std::optional<FILETIME> changed = ChangeTimeOf(parent);
+    if (!changed || !listing.settled || CompareFileTime(&*changed, &listing.changed) != 0) listing = List(parent, changed);
+    std::vector<CString> names;
+    for (const CString& name : listing.names)
+      if (name.GetLength() >= prefix.GetLength() && name.Left(prefix.GetLength()).CompareNoCase(prefix) == 0)
+        names.push_back(name);
+    return names;
+  }
+
+ private:
+  struct Listing {
+    std::vector<CString> names;
+    FILETIME changed = {};
+    bool settled = false;  // the folder had not changed for a while when it was listed
+  };
+  // Two seconds, in the 100-nanosecond units of a FILETIME: far more than a file system's tick.
+  static constexpr ULONGLONG kSettled = 20000000ULL;
+
+  static ULONGLONG Ticks(const FILETIME& time) {
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  }
+  static std::optional<FILETIME> ChangeTimeOf(const CString& parent) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(parent, GetFileExInfoStandard, &data)) return std::nullopt;
+    return data.ftLastWriteTime;
+  }
+  static Listing List(const CString& parent, const std::optional<FILETIME>& changed) {
+    Listing listing;
+    SYSTEMTIME clock{};
+    GetSystemTime(&clock);
+    FILETIME now{};
+    SystemTimeToFileTime(&clock, &now);
+    listing.settled = changed && Ticks(*changed) + kSettled < Ticks(now);
+    if (changed) listing.changed = *changed;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA(parent + kPrefix + "*", &entry);
+    if (search == INVALID_HANDLE_VALUE) return listing;
+    do {
+      listing.names.push_back(entry.cFileName);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return listing;
+  }
+
+  std::map<std::string, Listing> m_listings;
+};
+
+OwnNamesCache& OwnNames() {
+  static OwnNamesCache cache;
+  return cache;
+}
+
 // The leftovers of the client folder `name` in the parents; what a live process owns is left out.
 std::vector<Leftover> LeftoversOf(const CString& name, const std::vector<CString>& parents) {
   std::vector<Leftover> found;
@@ -266,21 +329,17 @@ std::vector<Leftover> LeftoversOf(const CString& name, const std::vector<CString
     if (given.IsEmpty()) continue;
     CString parent = given;
     TermPath(parent, 1);
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA(parent + kPrefix + name + ".*", &entry);
-    if (search == INVALID_HANDLE_VALUE) continue;
-    do {
+    for (const CString& entry : OwnNames().NamesIn(parent, CString(kPrefix) + name + ".")) {
       Leftover leftover;
       CString folder;
-      if (!CCltStaging::ParseOwnName(entry.cFileName, &folder, &leftover.kind, &leftover.owner) ||
+      if (!CCltStaging::ParseOwnName(entry, &folder, &leftover.kind, &leftover.owner) ||
           folder.CompareNoCase(name) != 0)
         continue;
       if (leftover.owner != CCltStaging::ThisOwner() && !host::ProcessTagHasEnded(leftover.owner.str())) continue;
       leftover.parent = parent;
-      leftover.name = entry.cFileName;
+      leftover.name = entry;
       found.push_back(leftover);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    }
   }
   return found;
 }

@@ -27,6 +27,7 @@ packages=(
   unzip
   p7zip-full
   rsync
+  strace
   procps
   python3-minimal
   python3-aiosmtpd

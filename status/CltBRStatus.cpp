@@ -35,6 +35,7 @@ constexpr const char* kClip = "filecopy.avi";
 constexpr const char* kDoneText = "&Done";
 constexpr const char* kCheckedOutReason = "checked out";
 constexpr int kPostRetries = 100;  // after the first attempt
+constexpr int kClientListBatch = 32;  // host client list changes saved together
 constexpr TaxSys kConsolidatedSystem = tsCorporation;  // system value 2
 constexpr DWORD kBackedUpFlag = kCltBackedUp;          // flag bit 1
 
@@ -145,6 +146,16 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
   bool bSkipCheck = false;
   m_animate.ShowWindow(SW_SHOW);
   PlayAnimation();
+  // A backup changes only each client's backup mark in the host's client list: it is saved in
+  // batches, and once more when the run ends, instead of once for every client.
+  const bool batched = m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT;
+  struct ClientListBatch {
+    bool on;
+    ~ClientListBatch() {
+      if (on) CTax::inst().CltList()->EndBatch();
+    }
+  } batch{batched};
+  if (batched) CTax::inst().CltList()->BeginBatch(kClientListBatch);
 
   for (m_nIndex = 0; m_nIndex < m_nTotal; ++m_nIndex) {
     m_savedStatusEvent = CEventData();
@@ -426,6 +437,7 @@ void CCltBRStatus::PumpMessages() {
 void CCltBRStatus::FinishRun() {
   m_animate.SendMessage(ACM_OPEN, 0, 0);
   m_animate.ShowWindow(SW_HIDE);
+  CTax::inst().CltList()->EndBatch();
   if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr) {
     try {
       m_pArchList->Flush();

@@ -37,6 +37,21 @@ void PrintRatio(const Leg& module, const Leg& peer, const char* goal) {
   std::printf("\n");
 }
 
+// System calls per copied file of the module's command and of its peer, from the run under strace.
+void PrintSystemCalls(const Leg& module, const Leg& peer, int files) {
+  if (module.systemCalls < 0 || peer.systemCalls < 0 || files <= 0) return;
+  std::printf("      %-32s %8.1f   %s %.1f\n", "system calls per copied file", static_cast<double>(module.systemCalls) / files,
+              peer.name.substr(0, peer.name.find(' ', peer.name.find(' ') + 1)).c_str(), static_cast<double>(peer.systemCalls) / files);
+}
+
+void PrintPerClient(const Leg& small, const Leg& large, int smallClients, int clients) {
+  if (small.runs.empty() || large.runs.empty() || smallClients <= 0 || clients <= 0) return;
+  const double atSmall = small.MedianSeconds() * 1000.0 / smallClients;
+  const double atLarge = large.MedianSeconds() * 1000.0 / clients;
+  std::printf("  %-36s %6.2f ms at %d, %6.2f ms at %d clients (%+.0f %%)\n", large.name.c_str(), atSmall, smallClients,
+              atLarge, clients, atSmall > 0 ? (atLarge / atSmall - 1.0) * 100.0 : 0.0);
+}
+
 }  // namespace
 
 double Leg::MedianSeconds() const {
@@ -55,16 +70,25 @@ void PrintTable(const Comparison& figures, bool everyRound) {
   PrintLeg(figures.backup, everyRound);
   PrintLeg(figures.cp, everyRound);
   PrintLeg(figures.rsync, everyRound);
-  PrintRatio(figures.backup, figures.cp, "<= 1.25 x");
+  PrintRatio(figures.backup, figures.cp, "<= 2.00 x, then 1.25 x");
   PrintRatio(figures.backup, figures.rsync, nullptr);
+  PrintSystemCalls(figures.backup, figures.cp, figures.files);
   std::printf("\n");
   PrintLeg(figures.backupOver, everyRound);
   PrintLeg(figures.rsyncOver, everyRound);
-  PrintRatio(figures.backupOver, figures.rsyncOver, "<= 1.00 x");
+  PrintRatio(figures.backupOver, figures.rsyncOver, "<= 1.50 x");
+  PrintSystemCalls(figures.backupOver, figures.rsyncOver, figures.files);
   std::printf("\n");
   PrintLeg(figures.restore, everyRound);
   PrintLeg(figures.cpBack, everyRound);
-  PrintRatio(figures.restore, figures.cpBack, nullptr);
+  PrintRatio(figures.restore, figures.cpBack, "<= 2.00 x");
+  PrintSystemCalls(figures.restore, figures.cpBack, figures.files);
+
+  if (figures.smallClients > 0) {
+    std::printf("\nTime per client (median)\n");
+    PrintPerClient(figures.smallBackup, figures.backup, figures.smallClients, figures.clients);
+    PrintPerClient(figures.smallBackupOver, figures.backupOver, figures.smallClients, figures.clients);
+  }
 
   std::printf("\nPeak resident memory (median)\n");
   if (figures.smallClients > 0)

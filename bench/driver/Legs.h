@@ -11,6 +11,7 @@ namespace zdbench {
 struct Leg {
   std::string name;
   std::vector<ChildRun> runs;
+  long systemCalls = -1;  // of the whole command in one more run under strace; -1: not counted
 
   double MedianSeconds() const;
   long MedianPeakKiB() const;
@@ -34,9 +35,10 @@ struct Comparison {
   Leg restore{"restore through the status dialog", {}};
   Leg cpBack{"cp -a back", {}};
 
-  // The backup's peak memory at a second, smaller scale.
+  // The backups at a second, smaller scale: their peak memory and time per client.
   int smallClients = 0;
   Leg smallBackup{"backup to an empty location", {}};
+  Leg smallBackupOver{"backup over the existing backup", {}};
 };
 
 // The table of medians, the ratio of the module to each peer and the goals.

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 
 #include "BenchFirm.h"
@@ -45,38 +48,74 @@ class Rounds {
       OneRound(figures, round == 1);
     }
     if (m_options.smallClients > 0) SmallScale(figures);
+    if (m_options.countSystemCalls) CountSystemCalls(figures);
     return figures;
   }
 
  private:
   void OneRound(Comparison& figures, bool first) {
+    EveryLeg(figures, [&](Leg& leg, const std::vector<std::string>& argv, const std::string& name) {
+      Measure(leg, argv, name);
+      if (first && &leg == &figures.backup) {
+        const TreeSize written = SizeOf((m_work / "backup").string());
+        figures.backupBytes = written.bytes;
+        figures.backupFiles = written.files;
+      }
+    });
+  }
+
+  // One round more, not timed, with every command under `strace -c -f`: its system calls.
+  void CountSystemCalls(Comparison& figures) {
+    Say("Counting system calls (one more round under strace) ...");
+    EveryLeg(figures, [&](Leg& leg, const std::vector<std::string>& argv, const std::string& name) {
+      const std::string counts = (m_work / "logs" / (name + ".strace")).string();
+      std::vector<std::string> traced = {"strace", "-c", "-f", "-o", counts};
+      traced.insert(traced.end(), argv.begin(), argv.end());
+      const std::string log = (m_work / "logs" / (name + "-strace.log")).string();
+      const ChildRun run = RunChild(traced, log);
+      if (run.exitCode != 0) throw std::runtime_error(leg.name + " under strace failed; see " + log);
+      leg.systemCalls = TotalCalls(counts);
+      ::sync();
+    });
+  }
+
+  // The legs of one round, in their order, each given to `run`.
+  void EveryLeg(Comparison& figures,
+                const std::function<void(Leg&, const std::vector<std::string>&, const std::string&)>& run) {
     const fs::path backup = Fresh("backup");
     const fs::path cp = Fresh("cp");
     const fs::path rsync = Fresh("rsync");
 
-    Measure(figures.backup, Backup(m_firm.profile, backup), "backup");
-    if (first) {
-      const TreeSize written = SizeOf(backup.string());
-      figures.backupBytes = written.bytes;
-      figures.backupFiles = written.files;
-    }
-    Measure(figures.cp, {"cp", "-a", m_firm.data, m_firm.second, cp.string()}, "cp");
-    Measure(figures.rsync, {"rsync", "-a", m_firm.data, m_firm.second, rsync.string()}, "rsync");
-    Measure(figures.backupOver, Backup(m_firm.profile, backup), "backup-over");
-    Measure(figures.rsyncOver, {"rsync", "-a", m_firm.data, m_firm.second, rsync.string()}, "rsync-over");
+    run(figures.backup, Backup(m_firm.profile, backup), "backup");
+    run(figures.cp, {"cp", "-a", m_firm.data, m_firm.second, cp.string()}, "cp");
+    run(figures.rsync, {"rsync", "-a", m_firm.data, m_firm.second, rsync.string()}, "rsync");
+    run(figures.backupOver, Backup(m_firm.profile, backup), "backup-over");
+    run(figures.rsyncOver, {"rsync", "-a", m_firm.data, m_firm.second, rsync.string()}, "rsync-over");
 
     // The restore goes into an empty data location; cp -a then puts the copy back the same way.
     Prepare({m_self, "empty-data", "--profile", m_firm.profile});
-    Measure(figures.restore, {m_self, "restore", "--profile", m_firm.profile, "--from", backup.string()}, "restore");
+    run(figures.restore, {m_self, "restore", "--profile", m_firm.profile, "--from", backup.string()}, "restore");
     Prepare({m_self, "empty-data", "--keep-list", "--profile", m_firm.profile});
     const fs::path zandrel = fs::path(m_firm.data).parent_path();
-    Measure(figures.cpBack,
-            {"cp", "-a", (cp / fs::path(m_firm.data).filename()).string(),
-             (cp / fs::path(m_firm.second).filename()).string(), zandrel.string()},
-            "cp-back");
+    run(figures.cpBack,
+        {"cp", "-a", (cp / fs::path(m_firm.data).filename()).string(),
+         (cp / fs::path(m_firm.second).filename()).string(), zandrel.string()},
+        "cp-back");
 
     for (const fs::path& folder : {backup, cp, rsync}) fs::remove_all(folder);
     ::sync();
+  }
+
+  // The calls of the "total" line of an `strace -c` summary; -1 when there is none.
+  static long TotalCalls(const std::string& summary) {
+    std::ifstream in(summary);
+    for (std::string line; std::getline(in, line);) {
+      std::istringstream fields(line);
+      std::vector<std::string> words;
+      for (std::string word; fields >> word;) words.push_back(word);
+      if (words.size() >= 5 && words.back() == "total") return std::atol(words[3].c_str());
+    }
+    return -1;
   }
 
   // The backup's peak memory with fewer clients: the same run on a smaller firm.
@@ -88,6 +127,7 @@ class Rounds {
     for (int round = 1; round <= m_options.rounds; ++round) {
       const fs::path backup = Fresh("backup-small");
       Measure(figures.smallBackup, Backup(small.profile, backup), "backup-small");
+      Measure(figures.smallBackupOver, Backup(small.profile, backup), "backup-over-small");
       fs::remove_all(backup);
       ::sync();
     }

@@ -17,6 +17,7 @@ struct RoundsOptions {
   int smallClients = 250;  // 0: no second scale
   std::string work;        // an empty folder for the firms and the copies
   bool verbose = false;
+  bool countSystemCalls = true;  // one round more under strace
 };
 
 // Throws std::runtime_error when a contender fails (the message names its log file).

@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
   compare->add_flag("--keep", keep, "keep the work folder");
   compare->add_flag("--every-round", everyRound, "show every round's time beside the median");
   compare->add_flag("--verbose", rounds.verbose, "print each run as it ends");
+  bool noSystemCalls = false;
+  compare->add_flag("--no-system-calls", noSystemCalls, "no extra round under strace counting system calls");
 
   std::string folder;
   int clients = 1000;
@@ -98,7 +100,10 @@ int main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   try {
-    if (compare->parsed()) return Compare(rounds, work, keep, everyRound);
+    if (compare->parsed()) {
+      rounds.countSystemCalls = !noSystemCalls;
+      return Compare(rounds, work, keep, everyRound);
+    }
     if (firm->parsed()) {
       const zdbench::FirmFolders made = zdbench::BuildFirm(folder, clients);
       std::printf("%s\n%s\n", made.data.c_str(), made.second.c_str());

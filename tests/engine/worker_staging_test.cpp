@@ -3,11 +3,13 @@
 // the old copy and copying into it leave; a client without return files, or one read through a
 // link of a backup location, is refused before anything is written; the client's lock goes on
 // every road.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
+#include "engine/CltStaging.h"
 #include "host/clients/locks.h"
 #include "host/profile/state.h"
 #include "status/CltBRStatus.h"
@@ -233,6 +236,64 @@ TEST_F(WorkerStagingTest, ARestoreFinishesABackupThatWasCutInTwoBeforeItReadsThe
   EXPECT_FALSE(fs::exists(location + "/.zdbr-SMITHJ.old." + owner));
   EXPECT_TRUE(fs::exists(location + "/.zdbr-SMITHJ.commit." + owner)) << "kept for the next backup to catalogue";
   EXPECT_TRUE(Exists(std::string(kData) + "SMITHJ\\4SMITHRT.US9"));
+}
+
+// The leftovers of ended processes are found however recently the folder was last looked at: a
+// folder that had not changed for a long time, and was searched for one client, still shows the
+// leftovers that appear in it afterwards.
+TEST_F(WorkerStagingTest, LeftoversThatAppearAfterAnEarlierSearchAreStillPutRight) {
+  const std::string parent = Linux("C:\\ZANDREL\\DATA");
+  const auto settled = fs::last_write_time(parent) - std::chrono::hours(1);
+  fs::last_write_time(parent, settled);
+  ASSERT_TRUE(CCltStaging::Recover(CTaxCID("KLEIN"), {"C:\\ZANDREL\\DATA\\"}, nullptr));
+
+  const std::string ended = "999999999_" + host::ThisHostName();  // no such process
+  const std::string staging = parent + "/" + CCltStaging::OwnName("KLEIN", CCltStaging::Kind::Staging, ended.c_str()).str();
+  fs::create_directory(staging);
+  std::ofstream(staging + "/4KLEINNG.US9") << "half";
+  ASSERT_TRUE(CCltStaging::Recover(CTaxCID("KLEIN"), {"C:\\ZANDREL\\DATA\\"}, nullptr));
+  EXPECT_FALSE(fs::exists(staging));
+  EXPECT_TRUE(fs::exists(parent + "/KLEIN"));
+}
+
+// Over an existing backup, a file whose old copy has its source's size, time and permissions is
+// kept as it is (the same file, not written again); a changed file and the converted archive are
+// written anew; and the copy ends byte for byte as a backup into an empty location leaves it.
+TEST_F(WorkerStagingTest, AnUnchangedFileIsKeptOverAnExistingBackupAndTheCopyIsThatOfAFullBackup) {
+  ASSERT_EQ(Backup({"KLEIN"}, kBackup).codes, std::vector<StatusCode>{StatusCode::Done});
+  const std::string copy = Linux(std::string(kBackup) + "KLEIN");
+  auto inode = [&copy](const std::string& name) {
+    struct stat info {};
+    return ::stat((copy + "/" + name).c_str(), &info) == 0 ? info.st_ino : ino_t{0};
+  };
+  const auto keptBefore = inode("8KLEINPR.US9");
+  const auto changedBefore = inode("8KLEINRT.US9");
+  const auto archiveBefore = inode("8KLEIN.ZIP");
+  WriteFile(std::string(kData) + "KLEIN\\8KLEINRT.US9", "changed since the backup");
+  // The same size, another time: written again.
+  const std::string worksheet = Linux(std::string(kData) + "KLEIN\\8KLEINWK.US9");
+  fs::last_write_time(worksheet, fs::last_write_time(worksheet) - std::chrono::seconds(5));
+  const auto worksheetBefore = inode("8KLEINWK.US9");
+
+  ASSERT_EQ(Backup({"KLEIN"}, kBackup, kYesToAll).codes, std::vector<StatusCode>{StatusCode::Done});
+  EXPECT_EQ(inode("8KLEINPR.US9"), keptBefore);
+  EXPECT_NE(inode("8KLEINRT.US9"), changedBefore);
+  EXPECT_NE(inode("8KLEINWK.US9"), worksheetBefore);
+  EXPECT_NE(inode("8KLEIN.ZIP"), archiveBefore);
+
+  ASSERT_EQ(Backup({"KLEIN"}, "E:\\FULL\\").codes, std::vector<StatusCode>{StatusCode::Done});
+  auto withoutGeneralFile = [](std::map<std::string, std::string> digest) {
+    digest.erase("8KLEINNG.US9");  // it carries the time of its own backup
+    return digest;
+  };
+  const std::string full = Linux("E:\\FULL\\KLEIN");
+  EXPECT_EQ(withoutGeneralFile(Digest(copy)), withoutGeneralFile(Digest(full)));
+  for (const auto& entry : fs::directory_iterator(copy)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(fs::status(entry.path()).permissions(), fs::status(full + "/" + name).permissions()) << name;
+    if (name == "8KLEINNG.US9" || name == "8KLEIN.ZIP") continue;  // written by this run, at its time
+    EXPECT_EQ(fs::last_write_time(entry.path()), fs::last_write_time(full + "/" + name)) << name;
+  }
 }
 
 }  // namespace

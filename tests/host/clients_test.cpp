@@ -232,6 +232,40 @@ TEST_F(ClientsTest, TheListFileIsAlwaysTheWholeListAsItIsNow) {
   }
 }
 
+// In a batch the file stays as it was until the batch is full or ends; it is then the whole list
+// again, and a list read from another file first saves what the batch held to its own file.
+TEST_F(ClientsTest, ABatchOfChangesIsSavedWhenFullAndWhenItEnds) {
+  CCltList* list = CTax::inst().CltList();
+  const std::string file = StatePaths::Current().ClientList();
+  const std::string before = ReadLinuxFile(file);
+  CCltRef klein = *list->GetClt(CTaxCID("KLEIN"));
+  list->BeginBatch(3);
+  klein.SetName("Paul R. Klein");
+  ASSERT_TRUE(list->SetClt(klein));
+  ASSERT_TRUE(list->RemoveClt(CTaxCID("BAKER")));
+  EXPECT_EQ(ReadLinuxFile(file), before) << "two changes of a batch of three";
+  klein.SetPrep("Lee Ortiz");
+  ASSERT_TRUE(list->SetClt(klein));
+  const std::string full = ReadLinuxFile(file);
+  EXPECT_NE(full, before) << "the third change fills the batch";
+  klein.SetName("Paul Klein");
+  ASSERT_TRUE(list->SetClt(klein));
+  EXPECT_EQ(ReadLinuxFile(file), full);
+  ASSERT_TRUE(list->EndBatch());
+  Profile::Load(Folder());  // read from the file again
+  EXPECT_EQ(list->GetClt(CTaxCID("KLEIN"))->GetName(), "Paul Klein");
+  EXPECT_EQ(list->GetClt(CTaxCID("KLEIN"))->GetPrep(), "Lee Ortiz");
+  EXPECT_FALSE(list->IsClt(CTaxCID("BAKER")));
+
+  // After EndBatch every change is saved at once; a reload saves what a batch still holds.
+  ASSERT_TRUE(list->SetClt(*list->GetClt(CTaxCID("SMITHJ"))));
+  list->BeginBatch(10);
+  ASSERT_TRUE(list->RemoveClt(CTaxCID("SMITHJ")));
+  Profile::Load(Folder());
+  EXPECT_FALSE(list->IsClt(CTaxCID("SMITHJ")));
+  list->EndBatch();
+}
+
 TEST_F(ClientsTest, ChangesOfAFullClientAreWrittenOnDetach) {
   CTaxClt client;
   ASSERT_TRUE(client.bAttach(CTaxCID("GREENE"), false));

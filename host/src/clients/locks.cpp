@@ -49,10 +49,13 @@ std::string Serialise(const LockInfo& info) {
   return text.str();
 }
 
-bool WriteNew(const std::string& path, const std::string& data) {
+// A standing lock (a check-out) must outlive a power cut, so it is flushed to the disk. A session
+// lock need not: it ends with its process, and what a power cut leaves of it (nothing, or a
+// damaged file) names no live process and counts as stale.
+bool WriteNew(const std::string& path, const std::string& data, bool durable) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && ::fsync(fd) == 0;
+  const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size()) && (!durable || ::fsync(fd) == 0);
   ::close(fd);
   if (!ok) ::unlink(path.c_str());
   return ok;
@@ -158,7 +161,7 @@ bool LockStore::Read(const std::string& path, LockInfo* info) const {
 
 bool LockStore::Create(const std::string& path, const LockInfo& info) const {
   const std::string temp = TempName(path);
-  if (!WriteNew(temp, Serialise(info))) return false;
+  if (!WriteNew(temp, Serialise(info), !info.reason.empty())) return false;
   const bool linked = ::link(temp.c_str(), path.c_str()) == 0;
   ::unlink(temp.c_str());
   return linked;
@@ -166,7 +169,7 @@ bool LockStore::Create(const std::string& path, const LockInfo& info) const {
 
 bool LockStore::Replace(const std::string& path, const LockInfo& info) const {
   const std::string temp = TempName(path);
-  if (!WriteNew(temp, Serialise(info))) return false;
+  if (!WriteNew(temp, Serialise(info), !info.reason.empty())) return false;
   if (::rename(temp.c_str(), path.c_str()) == 0) return true;
   ::unlink(temp.c_str());
   return false;

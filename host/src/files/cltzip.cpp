@@ -4,7 +4,6 @@
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include <win32/errors.h>
@@ -13,6 +12,7 @@
 #include "aes_entry.h"
 #include "dosfs.h"
 #include "host/app/log.h"
+#include "host/app/workpool.h"
 #include "host/clients/genrec.h"
 #include "host/clients/names.h"
 #include "host/files/files.h"
@@ -176,22 +176,18 @@ std::vector<EntryData> ReadAllForCopy(const Archive& source, const std::string& 
     for (std::size_t k = next++; k < order.size(); k = next++)
       read[order[k]] = ReadForCopyGuarded(archive, order[k], entries[order[k]], password);
   };
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) {
-    try {
-      helpers.emplace_back([&] {
-        DWORD error = 0;
-        Archive own = Archive::OpenRead(linuxPath, &error);
-        if (!own.IsOpen()) return;  // the others read its share
-        own.SetPassword(key);
-        work(own);
-      });
-    } catch (const std::system_error&) {
-      break;  // no more threads to be had: fewer do the work
-    }
-  }
-  work(source);
-  for (std::thread& helper : helpers) helper.join();
+  // The readers share the process's work pool: reader 0 reads through the archive already open
+  // (no other reader touches it), every other one opens the archive for itself, unless the others
+  // have read everything by then.
+  host::WorkPool::Shared().ForEach(std::max<std::size_t>(threads, 1), threads, [&](std::size_t reader) {
+    if (reader == 0) return work(source);
+    if (next.load() >= order.size()) return;
+    DWORD error = 0;
+    Archive own = Archive::OpenRead(linuxPath, &error);
+    if (!own.IsOpen()) return;  // the others read its share
+    own.SetPassword(key);
+    work(own);
+  });
   return read;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include <win32/paths.h>
 
 #include "dosfs.h"
+#include "host/app/workpool.h"
 #include "host/files/files.h"
 
 namespace {
@@ -97,24 +99,48 @@ bool CloneLinuxTree(const std::string& from, const std::string& to,
   return ::chmod(to.c_str(), folder.st_mode & 07777) == 0;
 }
 
-bool FlushLinuxTree(const std::string& path) {
+// What FlushTree makes durable below path: the files written there (those without another link)
+// and the folders. False with errno set when a folder cannot be read.
+bool CollectUnflushed(const std::string& path, std::vector<std::string>* files, std::vector<std::string>* folders) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return false;
-  if (S_ISLNK(info.st_mode) || (S_ISREG(info.st_mode) && info.st_nlink > 1)) return true;
-  if (!S_ISDIR(info.st_mode) && !S_ISREG(info.st_mode)) return true;
-  if (S_ISDIR(info.st_mode)) {
-    std::vector<std::string> names;
-    if (!ListFolder(path, &names)) return false;
-    for (const std::string& name : names)
-      if (!FlushLinuxTree(path + "/" + name)) return false;
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISDIR(info.st_mode) ? O_DIRECTORY : 0));
-  if (fd < 0) return false;
-  const bool flushed = ::fsync(fd) == 0;
-  const int error = errno;
-  ::close(fd);
+  if (S_ISREG(info.st_mode) && info.st_nlink == 1) files->push_back(path);
+  if (!S_ISDIR(info.st_mode)) return true;
+  std::vector<std::string> names;
+  if (!ListFolder(path, &names)) return false;
+  for (const std::string& name : names)
+    if (!CollectUnflushed(path + "/" + name, files, folders)) return false;
+  folders->push_back(path);
+  return true;
+}
+
+// fsync of each file and folder, several at once: the file system joins flushes that wait
+// together into one commit of its journal, where one after the other each waits for its own. A
+// folder's flush makes its entries durable and a file's its data, so neither waits for the other.
+// 0, or the errno of a path that was not flushed.
+int FlushAll(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+  constexpr std::size_t kAtOnce = 16;
+  std::atomic<int> failure{0};
+  host::WorkPool::Shared().ForEach(files.size() + folders.size(), kAtOnce, [&](std::size_t i) {
+    const bool folder = i >= files.size();
+    const std::string& path = folder ? folders[i - files.size()] : files[i];
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    int none = 0;
+    if (!flushed) failure.compare_exchange_strong(none, error != 0 ? error : EIO);
+  });
+  return failure.load();
+}
+
+bool FlushLinuxTree(const std::string& path) {
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  if (!CollectUnflushed(path, &files, &folders)) return false;
+  const int error = FlushAll(files, folders);
   errno = error;
-  return flushed;
+  return error == 0;
 }
 
 // The Linux path of a DOS path whose last folders need not exist yet: the drive table maps what
@@ -193,6 +219,23 @@ BOOL VEKFile::FlushTree(LPCTSTR folder) {
   const std::optional<std::string> linux = host::LinuxPathOf(path);
   if (!linux) return FALSE;
   return FlushLinuxTree(*linux) ? TRUE : FailErrno(errno);
+}
+
+BOOL VEKFile::IsUnchangedCopy(LPCTSTR copy, LPCTSTR source) {
+  if (copy == nullptr || source == nullptr) return FALSE;
+  const std::optional<std::string> linuxCopy = host::LinuxPathOf(copy);
+  const std::optional<std::string> linuxSource = host::LinuxPathOf(source);
+  if (!linuxCopy || !linuxSource) return FALSE;
+  struct stat kept {};
+  struct stat from {};
+  if (::lstat(linuxCopy->c_str(), &kept) != 0 || ::stat(linuxSource->c_str(), &from) != 0) return FALSE;
+  // A copy gets the source's permissions, then loses its read-only attribute.
+  const mode_t copied = (from.st_mode | S_IWUSR) & 0777;
+  const bool same = S_ISREG(kept.st_mode) && S_ISREG(from.st_mode) && kept.st_nlink > 1 &&
+                    (kept.st_dev != from.st_dev || kept.st_ino != from.st_ino) && kept.st_size == from.st_size &&
+                    kept.st_mtim.tv_sec == from.st_mtim.tv_sec && kept.st_mtim.tv_nsec == from.st_mtim.tv_nsec &&
+                    (kept.st_mode & 0777) == copied;
+  return same ? TRUE : FALSE;
 }
 
 VEKFile::Nesting VEKFile::NestingOf(LPCTSTR folder, LPCTSTR other) {

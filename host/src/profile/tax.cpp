@@ -280,10 +280,14 @@ void CCltList::Load() const {
     m_clients.clear();
     m_records.clear();
     m_loadedFrom.clear();
+    m_nPending = 0;
     return;
   }
   const std::string file = host::StatePaths::Current().ClientList();
   if (file == m_loadedFrom && m_nGeneration == host::Profile::Generation()) return;
+  // Changes a batch still holds belong to the file they were made on.
+  if (m_nPending > 0) Save();
+  m_nPending = 0;
   m_nGeneration = host::Profile::Generation();
   m_clients = ReadList(file);
   std::sort(m_clients.begin(), m_clients.end(),
@@ -302,7 +306,22 @@ bool CCltList::Save() const {
     if (m_records[i].empty()) m_records[i] = StoredBytes([&](CArchive& ar) { m_clients[i].Serialize(ar); });
     data += m_records[i];
   }
-  return host::WriteStateFile(m_loadedFrom, data);
+  const bool saved = host::WriteStateFile(m_loadedFrom, data);
+  if (saved) m_nPending = 0;
+  return saved;
+}
+
+bool CCltList::Changed() {
+  ++m_nPending;
+  if (m_nBatch > 0 && m_nPending < m_nBatch) return true;
+  return Save();
+}
+
+void CCltList::BeginBatch(int batch) { m_nBatch = batch > 1 ? batch : 0; }
+
+BOOL CCltList::EndBatch() {
+  m_nBatch = 0;
+  return m_nPending == 0 || m_loadedFrom.empty() || Save() ? TRUE : FALSE;
 }
 
 int CCltList::Find(const CTaxCID& id, bool* found) const {
@@ -342,7 +361,7 @@ BOOL CCltList::SetClt(const CCltRef& ref) {
     m_clients.insert(m_clients.begin() + index, entry);
     m_records.insert(m_records.begin() + index, std::string());
   }
-  return Save() ? TRUE : FALSE;
+  return Changed() ? TRUE : FALSE;
 }
 
 BOOL CCltList::RemoveClt(const CTaxCID& id) {
@@ -352,7 +371,7 @@ BOOL CCltList::RemoveClt(const CTaxCID& id) {
   if (!found) return FALSE;
   m_clients.erase(m_clients.begin() + index);
   m_records.erase(m_records.begin() + index);
-  return Save() ? TRUE : FALSE;
+  return Changed() ? TRUE : FALSE;
 }
 
 std::vector<CCltRef> CCltList::GetAll() const {

@@ -205,15 +205,17 @@ std::optional<Target> Resolve(const DosPath& full) {
   for (const std::string& part : full.parts)
     if (!IsValidName(part)) return Fail(ERROR_INVALID_NAME);
 
+  Target target;
+  target.dos = full;
+  target.volume = *volume;
+  // A path below the volume's folder that exists as given says the folder is there; only
+  // otherwise is the folder itself looked at.
+  if (!full.parts.empty() && ResolveExactly(full, target)) return target;
   struct stat rootInfo {};
   if (stat(volume->folder.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) {
     const bool media = volume->type == DRIVE_REMOVABLE || volume->type == DRIVE_CDROM;
     return Fail(media ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
   }
-
-  Target target;
-  target.dos = full;
-  target.volume = *volume;
   if (ResolveExactly(full, target)) return target;
   return Walk(full, std::move(target));
 }

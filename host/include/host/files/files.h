@@ -145,6 +145,11 @@ class VEKFile {
   // Makes durable (fsync) every file of a folder that has no other link — what was written into
   // a copy made by CloneTree — and the folders themselves. TRUE when all of it is on the disk.
   static BOOL FlushTree(LPCTSTR folder);
+  // Whether copy is what copying source over it would leave, as far as the file system tells
+  // without reading them: a plain file (no link) that another name shares — a file carried over
+  // from an old copy by CloneTree — with source's size, modification time to the nanosecond and
+  // permissions, and writable. Such a copy can stay where it is instead of being written again.
+  static BOOL IsUnchangedCopy(LPCTSTR copy, LPCTSTR source);
   // How a folder lies against another on disk, both resolved as the drive table maps them, with
   // their links followed and names compared ignoring case: the same folder, inside the other,
   // holding the other, or apart. Neither needs to exist.

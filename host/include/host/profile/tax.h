@@ -122,16 +122,26 @@ class CCltList {
   // Lists every client folder of the data location that holds a general file, from its general
   // record; saves the list. Returns the number listed.
   int Rebuild();
+  // From now on the list file is saved after every `batch` changes instead of after each one,
+  // and once more at EndBatch (or when the list is read from another file): a process that ends
+  // in between leaves the file at most `batch` changes behind the list in memory.
+  void BeginBatch(int batch);
+  // Saves what the batch holds and saves after every change again; FALSE when that save fails.
+  BOOL EndBatch();
 
  private:
   void Load() const;
   bool Save() const;
+  // Saves now, or only counts the change while a batch has room for it.
+  bool Changed();
   int Find(const CTaxCID& id, bool* found) const;
 
   mutable std::vector<CCltRef> m_clients;
   mutable std::vector<std::string> m_records;  // per entry: its bytes in the list file, "" until made
   mutable std::string m_loadedFrom;  // the state file the entries came from
   mutable unsigned m_nGeneration = 0;  // of the profile they came from
+  int m_nBatch = 0;                     // 0: every change is saved
+  mutable int m_nPending = 0;           // changes not yet in the list file
 };
 
 class CTax {
