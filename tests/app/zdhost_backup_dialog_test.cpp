@@ -88,5 +88,14 @@ TEST_F(ZdhostBackupDialog, WithoutAScriptOrWithOneThatDoesNotParseNothingRuns) {
   EXPECT_TRUE(fs::is_empty(DriveE()));
 }
 
+TEST_F(ZdhostBackupDialog, ADialogThatNoRuleAnswersIsShownWithOneControlALine) {
+  const Outcome run = Zdhost({"backup-dialog", "--script", Script("when dialog 9999 waits: click 2\n").string()});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(Contains(run.err, "zdhost backup-dialog: no rule of the script answers dialog 5441 \"Backup\"")) << run.err;
+  EXPECT_TRUE(Contains(run.err, "\n    1016 push button (Button) \"Se&lect All >>\"\n")) << run.err;
+  EXPECT_FALSE(Contains(run.err, "\\x0A")) << run.err;
+  EXPECT_TRUE(fs::is_empty(DriveE()));
+}
+
 }  // namespace
 }  // namespace zdhost_test

@@ -26,4 +26,19 @@ inline std::string PrintableText(std::string_view text) {
   return out;
 }
 
+// A text of several lines (a message that lists what it is about, one item a line) made safe to
+// print: each line as PrintableText, every line after the first behind the indent, so that no line
+// of it can pass for a line of its own at the start of the terminal's line.
+inline std::string PrintableLines(std::string_view text, std::string_view indent = "  ") {
+  std::string out;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = text.find('\n', start);
+    out += PrintableText(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return out;
+    out += '\n';
+    out += indent;
+    start = end + 1;
+  }
+}
+
 }  // namespace zd::win32
