@@ -1,6 +1,5 @@
 #include "app/BackupCommand.h"
 
-#include <filesystem>
 #include <map>
 
 #include "app/ClientChoice.h"
@@ -74,9 +73,8 @@ int BackupCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
     BackupNoDlgIn input;
     input.destination = DosLocation(m_location);
     const std::string shown = ShownPath(input.destination);
-    const std::string folder = LinuxPath(input.destination);
-    if (std::filesystem::exists(folder) && !std::filesystem::is_directory(folder))
-      throw SessionError(shown + " is a file, not a folder");
+    // A folder that is not there yet is made by the run; one that cannot be reached is refused.
+    if (ReachLocation(input.destination) == LocationFolder::NotAFolder) throw SessionError(shown + " is a file, not a folder");
     const BackupChoice choice = ChosenClients(m_clients);
     if (choice.clients.empty()) throw SessionError("the current data location holds no clients to back up");
     input.clients = choice.clients;

@@ -1,7 +1,6 @@
 #include "app/BackupLocation.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "app/ClientChoice.h"
 #include "app/ServiceSession.h"
@@ -17,7 +16,7 @@ constexpr const char* kNotInLocation = "not in the backup location";
 }  // namespace
 
 BackupLocation::BackupLocation(const std::string& given) : m_dos(DosLocation(given)), m_shown(ShownPath(m_dos)) {
-  if (!std::filesystem::is_directory(LinuxPath(m_dos))) throw SessionError("there is no backup location " + m_shown);
+  if (ReachLocation(m_dos) != LocationFolder::Folder) throw SessionError("there is no backup location " + m_shown);
   if (!m_module.ReadClients(m_dos))
     throw SessionError(m_shown + " holds no backup: neither a catalogue (CltBKLst.TV9) nor client folders");
   if (m_module.Clients().empty())

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+#include <win32/errors.h>
+#include <win32/files.h>
 #include <win32/paths.h>
 
 #include "host/app/app.h"
@@ -64,6 +66,18 @@ std::string DosLocation(const std::string& given) {
   }
   TermPath(location, 1);
   return location.str();
+}
+
+LocationFolder ReachLocation(const std::string& dos) {
+  std::string path = dos;
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES)
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? LocationFolder::Folder : LocationFolder::NotAFolder;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return LocationFolder::Missing;
+  const char* text = zd::win32::SystemMessageText(error);
+  throw SessionError("the backup location " + ShownPath(dos) + " cannot be reached: " + (text != nullptr ? text : "error " + std::to_string(error)));
 }
 
 std::string LinuxPath(const std::string& dos) {

@@ -46,6 +46,13 @@ class ServiceSession {
 // of the profile holds the path.
 std::string DosLocation(const std::string& given);
 
+// What stands at a location's DOS path, as the system sees it.
+enum class LocationFolder { Folder, Missing, NotAFolder };
+// Throws SessionError naming the location and the system's reason when the system cannot tell
+// (a file server that is down, a folder that may not be read): a location that cannot be reached
+// is refused before anything is read or written there.
+LocationFolder ReachLocation(const std::string& dos);
+
 // A DOS path as zdhost shows it to a person: the Linux path the drive table maps it to, then the
 // DOS path in brackets ("/media/backup [E:\BK\]"); the DOS path alone when no drive maps it.
 std::string ShownPath(const std::string& dos);

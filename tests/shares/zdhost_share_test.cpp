@@ -1,7 +1,7 @@
 // zdhost backing firms up to a backup location on a real SMB share, \\server\share\backups, as
 // a firm with offices does: each office's profile maps the share through its own FUSE mount of
 // one Samba server. The round trip (backup, catalogue, backup again, verify, restore into a lost
-// data location), two offices at once, and a server that stops in the middle.
+// data location), two offices at once, a server that stops in the middle, and one that is down.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -300,6 +300,38 @@ TEST_F(ZdhostShare, AServerThatStopsInTheMiddleOfABackupLosesNothing) {
   ExpectNoTemporaryFiles();
   const Outcome verify = office.Zdhost({"verify", "--against", kLocation});
   EXPECT_EQ(verify.exitCode, 0) << verify.out << verify.err;
+}
+
+TEST_F(ZdhostShare, ALocationOnAServerThatIsDownIsRefusedNamingItAndTheSystemsReason) {
+  const Office office = MakeOffice("office");
+  const Outcome first = office.Zdhost({"backup", "--to", kLocation, "KLEIN"});
+  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
+  const Tree data = Files(office.Data());
+  m_server->StopServer();
+
+  const std::string shown = office.mount + "/backups [\\\\server\\share\\backups\\]";
+  const std::string reason = " cannot be reached: The request could not be performed because of an I/O device error.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string location;
+  } cases[] = {
+      {{"restore", "--from", kLocation, "--yes-to-all"}, shown},
+      {{"restore", "--from", office.mount + "/backups", "--yes-to-all"}, shown},
+      {{"verify", "--against", kLocation}, shown},
+      {{"catalogue", kLocation}, shown},
+      {{"catalogue", kLocation, "--rebuild"}, shown},
+      {{"backup", "--to", kLocation}, shown},
+      // A folder the run would make is refused as well when the server it would be made on is down.
+      {{"backup", "--to", std::string(kLocation) + "\\new"}, office.mount + "/backups/new [\\\\server\\share\\backups\\new\\]"},
+  };
+  for (const auto& [args, location] : cases) {
+    SCOPED_TRACE(args[0] + " " + args.back());
+    const Outcome refused = office.Zdhost(args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, "zdhost " + args[0] + ": the backup location " + location + reason);
+    EXPECT_EQ(refused.out, "");
+  }
+  EXPECT_TRUE(Files(office.Data()) == data) << "the data location changed";
 }
 
 }  // namespace
