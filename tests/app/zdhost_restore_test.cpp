@@ -37,13 +37,14 @@ TEST_F(ZdhostRestore, TheWholeFirmComesBackFromItsBackupAndVerifies) {
   EXPECT_EQ(lost.exitCode, 1);
   EXPECT_TRUE(Contains(lost.out, "0 of 10 clients match; mismatch: 10 (not in the current data location: 10)\n")) << lost.out;
 
-  // The host still lists the lost clients: Yes To All answers the overwrite question.
-  const Outcome restore = Zdhost({"restore", "--from", Backup().string(), "--yes-to-all"});
+  // The host still lists the lost clients, but the data location holds nothing of them that a
+  // restore would overwrite: nothing is asked, not even without a terminal.
+  const Outcome restore = Zdhost({"restore", "--from", Backup().string()});
   ASSERT_EQ(restore.exitCode, 0) << restore.err;
   EXPECT_TRUE(Contains(restore.out, "== Restore Status ==\n"));
   EXPECT_TRUE(Contains(restore.out, "  PAYROL1 | Corner Bakery Payroll | Done\n")) << restore.out;
   EXPECT_TRUE(Contains(restore.out, "]: 10 of 10 clients done\n")) << restore.out;
-  EXPECT_TRUE(Contains(restore.err, "[Overwrite Client Data] ")) << restore.err;  // questions go to stderr
+  EXPECT_FALSE(Contains(restore.err, "[Overwrite Client Data] ")) << restore.err;
   // Every file is back as it was; the client archives are encrypted anew, which verify checks.
   std::vector<std::string> changed = Changes(before, Tree(Data()));
   std::erase_if(changed, [](const std::string& name) { return name.ends_with(".ZIP"); });

@@ -1,6 +1,7 @@
 // The firm the builder made, seen through the host API: clients, their files, depreciation data,
 // histories, check-out, notes, exports and XML.
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,19 @@ TEST_F(ClientsTest, TheClientListPersistsAndRebuilds) {
   EXPECT_EQ(list->GetClt(CTaxCID("KLEIN"))->GetName(), "Paul Klein");  // from its general record
   ASSERT_TRUE(list->RemoveClt(CTaxCID("KLEIN")));
   EXPECT_FALSE(list->IsClt(CTaxCID("KLEIN")));
+}
+
+// The list is a cache of the data location: a client whose folders were all removed behind the
+// host's back stays listed but is not held there any more; one folder of it is enough to be held.
+TEST_F(ClientsTest, AListedClientIsHeldOnlyWhileAFolderOfItIsThere) {
+  CCltList* list = CTax::inst().CltList();
+  std::filesystem::remove_all(DrivePath("C", "ZANDREL/DATA/ACME01"));
+  EXPECT_TRUE(list->IsClt(CTaxCID("ACME01"))) << "its depreciation folder is still there";
+  std::filesystem::remove_all(DrivePath("C", "ZANDREL/DEPDATA/ACME01"));
+  EXPECT_FALSE(list->IsClt(CTaxCID("ACME01")));
+  EXPECT_NE(list->GetClt(CTaxCID("ACME01")), nullptr);
+  std::filesystem::remove_all(DrivePath("C", "ZANDREL/DEPDATA/KLEIN"));
+  EXPECT_TRUE(list->IsClt(CTaxCID("KLEIN"))) << "its data folder is still there";
 }
 
 // Each save writes the whole list as it is at that moment, whatever changed before it.

@@ -331,7 +331,12 @@ int CCltList::Find(const CTaxCID& id, bool* found) const {
   return static_cast<int>(it - m_clients.begin());
 }
 
-BOOL CCltList::IsClt(const CTaxCID& id) const { return GetClt(id) != nullptr; }
+BOOL CCltList::IsClt(const CTaxCID& id) const {
+  if (GetClt(id) == nullptr) return FALSE;
+  for (const CString& folder : {host::ClientDataFolder(id), host::ClientDepFolder(id)})
+    if (!folder.IsEmpty() && VEKFile::IsDir(folder)) return TRUE;
+  return FALSE;
+}
 
 const CCltRef* CCltList::GetClt(const CTaxCID& id) const {
   Load();

@@ -110,6 +110,10 @@ class CUsrMisc {
 // The clients of the current data location, kept sorted by ID and saved in the host state.
 class CCltList {
  public:
+  // Whether the data location holds the client: it is listed and a folder of it is still there
+  // (its data folder or its folder in the second data path). The list is a cache of the data
+  // location, so an entry whose folders were removed behind the host's back is no client that
+  // a restore would overwrite; it stays listed (GetClt, GetAll) until the list is rebuilt.
   BOOL IsClt(const CTaxCID& id) const;
   // The client's reference, valid until the list next changes; null when it is not listed.
   const CCltRef* GetClt(const CTaxCID& id) const;
