@@ -11,6 +11,7 @@
 #include "app/ServiceSession.h"
 #include "app/StatusRun.h"
 #include "app/UserInterface.h"
+#include "host/files/files.h"
 #include "host/transfer/datafile.h"
 
 namespace zdhost {
@@ -81,6 +82,8 @@ int ReceiveFromCommand::Run(const HostOptions& options, std::ostream& out, std::
     ServiceSession session(options);
     const std::string dataFile = DosFile(m_dataFile);
     const std::string shown = LinuxPath(dataFile);
+    if (!VEKFile::Exist(dataFile.c_str())) throw SessionError("the data file " + shown + " does not exist");
+    if (VEKFile::IsDir(dataFile.c_str())) throw SessionError(shown + " is a folder, not a data file");
     std::string password;
     if (!m_passwordFile.empty()) {
       password = PasswordFromFile(m_passwordFile);

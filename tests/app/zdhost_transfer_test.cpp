@@ -157,10 +157,10 @@ TEST_F(ZdhostTransfer, DocumentsSentToAFileOpenTheRestoreDialogOnTheirCategory) 
   EXPECT_TRUE(Contains(sent.out, "ZD19DOCS.zpk]: 2 files of documents and settings copied\n")) << sent.out;
   const fs::path dataFile = DriveE() / "OUT" / "ZD19DOCS.zpk";
   ASSERT_TRUE(fs::exists(dataFile)) << sent.out;
-  const Outcome received =
-      Zdhost({"receive-from", dataFile.string(), "--script",
-              WriteScript("look.zds", "once when dialog 5443 waits and combo 9129 reads \"Documents\": click 2\n").string()},
-             Env());
+  const Outcome received = Zdhost(
+      {"receive-from", dataFile.string(), "--script",
+       WriteScript("look.zds", "once when dialog 5443 waits and combo 9129 reads \"Documents\": click 2\n").string()},
+      Env());
   EXPECT_EQ(received.exitCode, 0) << received.err << received.out;
   EXPECT_TRUE(fs::is_empty(Tmp()));
 }
@@ -232,6 +232,9 @@ TEST_F(ZdhostTransfer, HostileLockedAndBrokenDataFilesAreRefusedWithNothingWritt
        "the password does not open the data file"},
       {"no zip file", {"receive-from", text.string(), "--script", script}, "is not a zip archive"},
       {"no file", {"receive-from", (Folder() / "none.zpk").string(), "--script", script}, "does not exist"},
+      {"no folder", {"receive-from", (Folder() / "none" / "none.zpk").string(), "--script", script},
+       "/none/none.zpk does not exist"},
+      {"a folder", {"receive-from", Folder().string(), "--script", script}, "is a folder, not a data file"},
       {"a password file that is not there",
        {"receive-from", locked.string(), "--password-file", (Folder() / "none.txt").string(), "--script", script},
        "cannot be read"},

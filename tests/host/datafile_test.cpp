@@ -71,6 +71,9 @@ class DataFileTest : public ::testing::Test {
     Write(sendto / "SMITHJ" / "4SMITHJ_.GEN", std::string("general\0record", 14));
     Write(sendto / "SMITHJ" / "4SMITHJ.ZIP", std::string(5000, 'z'), true);
     Write(sendto / "SMITHJ" / "Inventry" / "ITEMS.DAT", "items");
+    std::string noise;  // bytes that deflate cannot shrink, which zip tools store as they are
+    for (unsigned i = 0, x = 12345; i < 300; ++i) noise += static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    Write(sendto / "SMITHJ" / "NOISE.BIN", noise);
     fs::create_directories(sendto / "KLEIN");
     Write(sendto / "CltBKLst.TV9", "list");
     Write(sendto / "LETTERS" / "Engagement letter.doc", "letter");
@@ -124,7 +127,7 @@ TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
       EXPECT_EQ(after["info.dat"], "rw contents-hint:Clients\n");
       after.erase("info.dat");
       EXPECT_EQ(after, before);
-      EXPECT_EQ(received.Files(), 6u);  // info.dat and the five files
+      EXPECT_EQ(received.Files(), 7u);  // info.dat and the six files
       EXPECT_EQ(ModificationTime(fs::path(linux) / "SMITHJ" / "4SMITHJ_.GEN"), kOddSecond);
     }
     EXPECT_FALSE(fs::exists(linux)) << "the folder goes with its object";
@@ -147,6 +150,15 @@ TEST_F(DataFileTest, StandardZipToolsOpenTheDataFile) {
     EXPECT_EQ(after, before);
     if (!password.empty()) {
       EXPECT_NE(Shell("7z t -p'wrong' '" + file.string() + "'"), 0);
+      // And back: what 7-Zip packs with AES (its entries carry no CRC) is received whole.
+      const fs::path repacked = fs::path(temp.Path()) / "REPACKED.zpk";
+      ASSERT_EQ(Shell("cd '" + out.string() + "' && 7z a -tzip -mem=AES256 -p'" + password + "' '" + repacked.string() +
+                      "' ."),
+                0);
+      const ReceivedFolder received = ReceivedFolder::Unpack("C:\\REPACKED.zpk", password);
+      auto unpacked = Snapshot(received.Linux());
+      unpacked.erase("info.dat");
+      EXPECT_EQ(unpacked, before);
     }
   }
 }

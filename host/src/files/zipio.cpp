@@ -152,7 +152,9 @@ bool Archive::ReadCompressed(std::size_t index, std::string* data, DWORD* error)
   if (keyBits == 0) return ReadEntry(index, ZIP_FL_COMPRESSED, data, error);
   // An AES entry is read as stored and decrypted here (aes_entry.h).
   std::string stored;
-  if (!ReadEntry(index, ZIP_FL_ENCRYPTED | ZIP_FL_COMPRESSED, &stored, error)) return false;
+  // A stored entry's raw bytes get libzip's CRC check though they are still encrypted; the
+  // authentication code below is what tells whether they are whole.
+  if (!ReadEntry(index, ZIP_FL_ENCRYPTED | ZIP_FL_COMPRESSED, &stored, error, false)) return false;
   return DecryptAesEntry(stored, keyBits, m_password, data, error);
 }
 
@@ -160,19 +162,19 @@ bool Archive::ReadTo(std::size_t index, const std::function<bool(const char*, st
   return ReadEntryTo(index, 0, sink, error);
 }
 
-bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const {
+bool Archive::ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error, bool withCrc) const {
   std::string read;
   const auto keep = [&read](const char* bytes, std::size_t count) {
     read.append(bytes, count);
     return true;
   };
-  if (!ReadEntryTo(index, flags, keep, error)) return false;
+  if (!ReadEntryTo(index, flags, keep, error, withCrc)) return false;
   *data = std::move(read);
   return true;
 }
 
 bool Archive::ReadEntryTo(std::size_t index, unsigned flags, const std::function<bool(const char*, std::size_t)>& sink,
-                          DWORD* error) const {
+                          DWORD* error, bool withCrc) const {
   if (m_zip == nullptr) return false;
   zip_stat_t stat;
   zip_stat_init(&stat);
@@ -192,6 +194,9 @@ bool Archive::ReadEntryTo(std::size_t index, unsigned flags, const std::function
   char buffer[65536];
   for (;;) {
     const zip_int64_t got = zip_fread(file, buffer, sizeof buffer);
+    // libzip tells a CRC that does not match at the end of the data, by the read after the last.
+    const bool crcAtEnd = got < 0 && given == expected && zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC;
+    if (crcAtEnd && !withCrc) break;
     if (got < 0 || static_cast<zip_uint64_t>(got) > expected - given) {
       const DWORD code = got < 0 ? FromZipError(zip_error_code_zip(zip_file_get_error(file))) : ERROR_FILE_CORRUPT;
       zip_fclose(file);
@@ -207,7 +212,7 @@ bool Archive::ReadEntryTo(std::size_t index, unsigned flags, const std::function
   // Closing checks the entry's CRC (of uncompressed data) and, for AES entries, its
   // authentication code.
   const int closed = zip_fclose(file);
-  if (closed != 0) return Fail(FromZipError(closed), error);
+  if (closed != 0 && !(closed == ZIP_ER_CRC && !withCrc)) return Fail(FromZipError(closed), error);
   return true;
 }
 
@@ -408,6 +413,11 @@ bool Archive::Commit(DWORD* error) {
 }
 
 bool Inflate(std::string_view deflated, unsigned long long limit, InflatedStream* result) {
+  return InflateTo(deflated, limit, [](const char*, std::size_t) { return true; }, result);
+}
+
+bool InflateTo(std::string_view deflated, unsigned long long limit,
+               const std::function<bool(const char*, std::size_t)>& sink, InflatedStream* result) {
   z_stream stream{};
   if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
   unsigned char buffer[65536];
@@ -429,6 +439,7 @@ bool Inflate(std::string_view deflated, unsigned long long limit, InflatedStream
     size += out;
     crc = crc32(crc, buffer, static_cast<uInt>(out));
     if (size > limit) break;
+    if (out > 0 && !sink(reinterpret_cast<const char*>(buffer), out)) break;
     if (status == Z_STREAM_END) {
       whole = stream.avail_in == 0 && given == deflated.size();  // nothing may follow the stream
       break;

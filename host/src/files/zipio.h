@@ -44,6 +44,10 @@ struct InflatedStream {
 // Inflates the stream once, counting its bytes and their CRC-32. False when the bytes are not
 // exactly one whole deflate stream or inflate to more than limit bytes.
 bool Inflate(std::string_view deflated, unsigned long long limit, InflatedStream* result);
+// The same, handing what it inflates to sink piece by piece; a sink that answers false stops it
+// (false).
+bool InflateTo(std::string_view deflated, unsigned long long limit,
+               const std::function<bool(const char*, std::size_t)>& sink, InflatedStream* result);
 
 // The key length of an AES encryption method (128, 192, 256); 0 for any other method.
 int AesKeyBits(unsigned short encryptionMethod);
@@ -107,9 +111,11 @@ class Archive {
   bool Commit(DWORD* error);
 
  private:
-  bool ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error) const;
+  // withCrc false: libzip's CRC check at the end is not taken (it is meaningless for bytes read
+  // still encrypted, whose authentication code the caller checks).
+  bool ReadEntry(std::size_t index, unsigned flags, std::string* data, DWORD* error, bool withCrc = true) const;
   bool ReadEntryTo(std::size_t index, unsigned flags, const std::function<bool(const char*, std::size_t)>& sink,
-                   DWORD* error) const;
+                   DWORD* error, bool withCrc = true) const;
   bool SetEncryption(long long index, const std::string& password);
   // Adds the source (freed on failure) under the name; its index, or -1.
   long long AddSourceOnly(const std::string& name, zip_source* source, long long mtime);

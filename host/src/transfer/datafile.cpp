@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <system_error>
@@ -282,7 +283,8 @@ class Unpacker {
       return true;
     };
     DWORD error = 0;
-    const bool read = m_archive.ReadTo(index, sink, &error);
+    const bool read =
+        IsAe2WithoutCrc(entry) ? ReadAe2(index, entry, sink, &error) : m_archive.ReadTo(index, sink, &error);
     const long long exact = m_archive.ExactTime(index);
     const long long mtime = exact > 0 ? exact : entry.mtime;
     if (read && mtime > 0) {
@@ -301,6 +303,41 @@ class Unpacker {
     }
     if (!closed)
       throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be written: " + SystemText(errno));
+  }
+
+  // An AES entry in the AE-2 form carries no CRC (its authentication code stands for it), as
+  // 7-Zip writes them; libzip checks the CRC anyway for all but the smallest entries, so such an
+  // entry is decrypted and checked here and inflated from memory.
+  static bool IsAe2WithoutCrc(const EntryInfo& entry) {
+    constexpr unsigned long long kLibzipTrustsCrcFrom = 20;
+    return zipio::AesKeyBits(entry.encryptionMethod) != 0 && entry.crc == 0 && entry.size >= kLibzipTrustsCrcFrom;
+  }
+
+  bool ReadAe2(std::size_t index, const EntryInfo& entry, const std::function<bool(const char*, std::size_t)>& sink,
+               DWORD* error) const {
+    std::string stored;  // decrypted, with its authentication code checked
+    if (!m_archive.ReadCompressed(index, &stored, error)) return false;
+    if (!entry.deflated) {
+      if (stored.size() != entry.size) return Damaged(error);
+      return sink(stored.data(), stored.size()) || WriteFault(error);
+    }
+    bool sinkRefused = false;
+    const auto guarded = [&](const char* bytes, std::size_t count) {
+      return sink(bytes, count) || (sinkRefused = true, false);
+    };
+    zipio::InflatedStream inflated;
+    if (!zipio::InflateTo(stored, entry.size, guarded, &inflated))
+      return sinkRefused ? WriteFault(error) : Damaged(error);
+    return inflated.size == entry.size || Damaged(error);
+  }
+
+  static bool Damaged(DWORD* error) {
+    *error = ERROR_FILE_CORRUPT;
+    return false;
+  }
+  static bool WriteFault(DWORD* error) {
+    *error = ERROR_WRITE_FAULT;
+    return false;
   }
 
   const zipio::Archive& m_archive;
