@@ -101,6 +101,10 @@ class CBckupRstrClt : public CBuildCltFileList {
 
   // A symbolic link (the platform marks one as a reparse point, dangling or not).
   static bool IsLink(const CString& path);
+  // The client archive that the worker for this client of the job will convert (its source), or
+  // "" when the job converts none (the cabinet, an XML export, a backup that keeps it encrypted
+  // is for the caller to leave out).
+  static CString ArchiveToConvert(const BRJob& job, const CCltRef& client);
 
   // The progress hook of the cabinet hand-off shows each file through this.
   CCltBRStatus* GetStatus() const { return m_pStatus; }

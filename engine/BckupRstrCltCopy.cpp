@@ -213,6 +213,18 @@ bool CBckupRstrClt::ProtectsDepreciation() {
   return false;
 }
 
+CString CBckupRstrClt::ArchiveToConvert(const BRJob& job, const CCltRef& client) {
+  const CTaxCID id = client.GetCltID();
+  if (!id.bIsValCID() || job.m_strSrcPath.IsEmpty()) return CString();
+  CString folder = job.m_strSrcPath;
+  TermPath(folder, 1);
+  folder += id.CreateCltDir() + "\\";
+  // The name as ArchiveFileName gives it.
+  CTaxCltKey key;
+  if (key.bAttach(id, false)) return folder + CTaxCltZip::GetZipName(key);
+  return CTaxCIDZip(folder, id, 0).GetPathZipName();
+}
+
 CString CBckupRstrClt::ArchiveFileName() {
   CTaxCltKey key;
   if (key.bAttach(GetCID(), false)) return CTaxCltZip::GetZipName(key);

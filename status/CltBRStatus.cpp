@@ -17,6 +17,7 @@
 #include "host/app/log.h"
 #include "host/app/vekole.h"
 #include "host/clients/cltkey.h"
+#include "host/files/cltzip.h"
 #include "host/depreciation/dep.h"
 #include "host/profile/profile.h"
 #include "host/profile/tax.h"
@@ -36,6 +37,7 @@ constexpr const char* kDoneText = "&Done";
 constexpr const char* kCheckedOutReason = "checked out";
 constexpr int kPostRetries = 100;  // after the first attempt
 constexpr int kClientListBatch = 32;  // host client list changes saved together
+constexpr int kConvertAhead = 32;     // clients whose archives are read ahead
 constexpr TaxSys kConsolidatedSystem = tsCorporation;  // system value 2
 constexpr DWORD kBackedUpFlag = kCltBackedUp;          // flag bit 1
 
@@ -156,6 +158,10 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
     }
   } batch{batched};
   if (batched) CTax::inst().CltList()->BeginBatch(kClientListBatch);
+  // The next clients' archives are read (their keys derived) on the work pool while this client is
+  // copied; each conversion takes its reading only if the archive is still the file that was read.
+  const bool ahead = !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && !(m_job.m_bBackup && m_bEncrypt);
+  int aheadUpTo = 0;  // the clients below it have been started
 
   for (m_nIndex = 0; m_nIndex < m_nTotal; ++m_nIndex) {
     m_savedStatusEvent = CEventData();
@@ -169,6 +175,11 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
     ShowClientOf();
     m_job.m_cid = m_curClient.GetCltID();
     m_job.m_fye = m_curClient.GetFYE();
+    for (aheadUpTo = std::max(aheadUpTo, m_nIndex + 1); ahead && aheadUpTo < std::min(m_nTotal, m_nIndex + 1 + kConvertAhead);
+         ++aheadUpTo) {
+      const CString archive = CBckupRstrClt::ArchiveToConvert(m_job, m_clients[static_cast<std::size_t>(aheadUpTo)]);
+      if (!archive.IsEmpty()) CTaxCltZip::ConvertAhead(archive, !m_job.m_bBackup);
+    }
 
     const StatusCode code = ProcessClient(cabinet, bSkipCheck);
     m_statusList.AddStatusRow(m_nIndex, code);
@@ -438,6 +449,7 @@ void CCltBRStatus::FinishRun() {
   m_animate.SendMessage(ACM_OPEN, 0, 0);
   m_animate.ShowWindow(SW_HIDE);
   CTax::inst().CltList()->EndBatch();
+  CTaxCltZip::DropConversionsAhead();
   if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr) {
     try {
       m_pArchList->Flush();

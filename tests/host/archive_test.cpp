@@ -1,7 +1,10 @@
 // Client archives on libzip: the encrypted form really is encrypted, the plain form is a zip file
 // that unzip accepts, conversions keep every byte, and hostile archives change nothing outside.
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <zip.h>
@@ -107,6 +110,54 @@ TEST_F(ArchiveTest, EncryptionComesOffAndGoesBackOn) {
   const std::string second = ReadLinuxFile(Linux(twice));
   ASSERT_EQ(first.size(), second.size());
   EXPECT_EQ(second.find(first.substr(first.size() / 4, 32)), std::string::npos);
+}
+
+// A conversion that finds its archive read ahead writes what it writes without; a reading of an
+// archive that was replaced or written since is never used.
+TEST_F(ArchiveTest, AConversionReadAheadIsTheSameAndAChangedArchiveIsReadAgain) {
+  const char* smith = "C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP";
+  const char* klein = "C:\\ZANDREL\\DATA\\KLEIN\\8KLEIN.ZIP";
+  const std::string key = Profile::Current().secrets.archiveKey;
+  ASSERT_TRUE(VEKFile::MkdirAll("E:\\BK"));
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(smith, "E:\\BK\\plain.ZIP"));
+  CTaxCltZip::ConvertAhead(smith, false);
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(smith, "E:\\BK\\ahead.ZIP"));
+  EXPECT_EQ(ReadLinuxFile(Linux("E:\\BK\\ahead.ZIP")), ReadLinuxFile(Linux("E:\\BK\\plain.ZIP")));
+  CTaxCltZip::ConvertAhead("E:\\BK\\plain.ZIP", true);
+  ASSERT_TRUE(CTaxCltZip::DeRecompressAddingEncryption("E:\\BK\\plain.ZIP", "E:\\BK\\again.ZIP"));
+  const std::vector<Entry> again = ReadZip(Linux("E:\\BK\\again.ZIP"), key.c_str());
+  const std::vector<Entry> original = ReadZip(Linux(smith), key.c_str());
+  ASSERT_EQ(again.size(), original.size());
+  for (std::size_t i = 0; i < again.size(); ++i) {
+    EXPECT_EQ(again[i].encryption, ZIP_EM_AES_256) << again[i].name;
+    EXPECT_EQ(again[i].data, original[i].data) << again[i].name;
+  }
+
+  // Replaced by another archive after its reading: the conversion gives the other one.
+  const char* source = "E:\\BK\\source.ZIP";
+  ASSERT_TRUE(CopyFileA(smith, source, FALSE));
+  CTaxCltZip::ConvertAhead(source, false);
+  ASSERT_TRUE(CopyFileA(klein, source, FALSE));
+  ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(source, "E:\\BK\\out.ZIP"));
+  std::vector<std::string> names;
+  for (const Entry& entry : ReadZip(Linux("E:\\BK\\out.ZIP"), nullptr)) names.push_back(entry.name);
+  std::vector<std::string> kleins;
+  for (const Entry& entry : ReadZip(Linux(klein), key.c_str())) kleins.push_back(entry.name);
+  EXPECT_EQ(names, kleins);
+
+  // Damaged in place, its size kept: the conversion reads it again and refuses it.
+  ASSERT_TRUE(CopyFileA(smith, source, FALSE));
+  CTaxCltZip::ConvertAhead(source, false);
+  {
+    std::fstream file(Linux(source), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(200);
+    file.write("damaged in place", 16);
+  }
+  const auto changed = std::filesystem::last_write_time(Linux(source)) + std::chrono::seconds(1);
+  std::filesystem::last_write_time(Linux(source), changed);  // past the file system's tick
+  EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(source, "E:\\BK\\damaged.ZIP"));
+  EXPECT_FALSE(VEKFile::Exist("E:\\BK\\damaged.ZIP"));
+  CTaxCltZip::DropConversionsAhead();
 }
 
 // An archive from elsewhere may use any of the three AES key lengths; each comes off intact.

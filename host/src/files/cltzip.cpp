@@ -1,10 +1,14 @@
 #include "host/files/cltzip.h"
 
 #include <algorithm>
+#include <deque>
+#include <mutex>
 #include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <win32/errors.h>
 #include <win32/find.h>
@@ -200,18 +204,152 @@ EntryInfo AsWritten(const EntryInfo& entry, const EntryData& read) {
   return written;
 }
 
+// What reading an archive for its copy gives: its entries and what was read of each, or why it
+// could not be read.
+struct ReadArchive {
+  bool ok = false;
+  DWORD error = 0;
+  std::vector<EntryInfo> entries;
+  std::vector<EntryData> read;
+};
+
+// Reads the archive at linuxPath with the firm's key, for a copy whose entries are encrypted with
+// password when it is not empty. Touches nothing but that file, so it may run on any thread.
+ReadArchive ReadArchiveForCopy(const std::string& linuxPath, const std::string& key, const std::string& password) {
+  ReadArchive result;
+  DWORD error = 0;
+  Archive source = Archive::OpenRead(linuxPath, &error);
+  if (!source.IsOpen()) {
+    result.error = error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : ERROR_FILE_CORRUPT;
+    return result;
+  }
+  source.SetPassword(key);
+  if (!EntriesOf(source, &result.entries)) {
+    result.error = GetLastError();
+    return result;
+  }
+  result.read = ReadAllForCopy(source, linuxPath, key, result.entries, password);
+  // A wrong key or a damaged entry shows here, before anything is written.
+  for (const EntryData& entry : result.read) {
+    if (entry.read) continue;
+    result.error = entry.error;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+// What identifies a file's bytes without reading them: a file replaced or written since has
+// another inode, size or time.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  struct timespec changed = {};
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+std::optional<FileStamp> StampOf(const std::string& linuxPath) {
+  struct stat info {};
+  if (::stat(linuxPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+}
+
+// Archives read ahead of their conversion, on the work pool. A reading is taken only when the
+// file is still the one that was read (its stamp before and after the reading, and when it is
+// taken, are the same), and for the same password; otherwise the conversion reads it itself.
+// At most kMaxAhead readings wait besides the one about to be taken: the oldest goes first.
+class ConversionsAhead {
+ public:
+  static constexpr std::size_t kMaxAhead = 32;
+
+  void Start(const std::string& linuxPath, const std::string& key, const std::string& password) {
+    const std::optional<FileStamp> stamp = StampOf(linuxPath);
+    if (!stamp) return;
+    const std::lock_guard<std::mutex> hold(m_mutex);
+    for (const auto& slot : m_slots)
+      if (slot->path == linuxPath && slot->password == password) return;
+    if (m_slots.size() > kMaxAhead) m_slots.pop_front();  // its reading ends unseen
+    auto slot = std::make_shared<Slot>();
+    slot->path = linuxPath;
+    slot->password = password;
+    slot->before = *stamp;
+    slot->job = host::WorkPool::Shared().Start([slot, key] {
+      slot->result = ReadArchiveForCopy(slot->path, key, slot->password);
+      slot->after = StampOf(slot->path);
+    });
+    m_slots.push_back(std::move(slot));
+  }
+
+  std::optional<ReadArchive> Take(const std::string& linuxPath, const std::string& password) {
+    std::shared_ptr<Slot> slot;
+    {
+      const std::lock_guard<std::mutex> hold(m_mutex);
+      for (auto it = m_slots.begin(); it != m_slots.end(); ++it) {
+        if ((*it)->path != linuxPath) continue;
+        slot = *it;
+        m_slots.erase(it);
+        break;
+      }
+    }
+    if (!slot || slot->password != password) return std::nullopt;
+    try {
+      slot->job->Wait();
+    } catch (const std::exception&) {
+      return std::nullopt;  // read again, here
+    }
+    const std::optional<FileStamp> now = StampOf(linuxPath);
+    if (!now || !(*now == slot->before) || !slot->after || !(*slot->after == slot->before)) return std::nullopt;
+    return std::move(slot->result);
+  }
+
+  void Drop() {
+    std::deque<std::shared_ptr<Slot>> slots;
+    {
+      const std::lock_guard<std::mutex> hold(m_mutex);
+      slots.swap(m_slots);
+    }
+    for (const auto& slot : slots) {
+      try {
+        slot->job->Wait();
+      } catch (const std::exception&) {
+      }
+    }
+  }
+
+ private:
+  struct Slot {
+    std::string path;
+    std::string password;
+    FileStamp before;
+    std::optional<FileStamp> after;
+    ReadArchive result;
+    std::shared_ptr<host::WorkPool::Job> job;
+  };
+  std::mutex m_mutex;
+  std::deque<std::shared_ptr<Slot>> m_slots;
+};
+
+ConversionsAhead& Ahead() {
+  static ConversionsAhead* const ahead = new ConversionsAhead;  // its readings may outlive static destruction
+  return *ahead;
+}
+
 // Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
 // moved into place), each encrypted with password when it is not empty.
 bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
-  Archive source;
-  std::string sourcePath;
-  if (!OpenSource(src, &source, &sourcePath)) return false;
-  std::vector<EntryInfo> entries;
-  if (!EntriesOf(source, &entries)) return false;
-  std::vector<EntryData> read = ReadAllForCopy(source, sourcePath, ArchiveKey(), entries, password);
-  // A wrong key or a damaged entry shows here, before anything is written.
-  for (const EntryData& entry : read)
-    if (!entry.read) return Fail(entry.error);
+  if (src == nullptr || !VEKFile::Exist(src) || VEKFile::IsDir(src)) return Fail(ERROR_FILE_NOT_FOUND);
+  const std::optional<std::string> sourcePath = Linux(src);
+  if (!sourcePath) return false;
+  std::optional<ReadArchive> ahead = Ahead().Take(*sourcePath, password);
+  vek_core_library::dbg::log("::archives") << (ahead ? "read ahead: " : "read now: ") << src;
+  ReadArchive archive = ahead ? std::move(*ahead) : ReadArchiveForCopy(*sourcePath, ArchiveKey(), password);
+  if (!archive.ok) return Fail(archive.error);
+  const std::vector<EntryInfo>& entries = archive.entries;
+  std::vector<EntryData>& read = archive.read;
   return WriteArchive(dst, [&](Archive& target) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
       bool added = false;
@@ -244,6 +382,16 @@ BOOL CTaxCltZip::IsUnencryptedZipFile(LPCTSTR path) {
     if (entry.encrypted) return FALSE;
   return TRUE;
 }
+
+void CTaxCltZip::ConvertAhead(LPCTSTR src, bool bAddEncryption) {
+  if (src == nullptr) return;
+  const std::string key = ArchiveKey();
+  if (bAddEncryption && key.empty()) return;
+  const std::optional<std::string> path = host::LinuxPathOf(src);
+  if (path) Ahead().Start(*path, key, bAddEncryption ? key : std::string());
+}
+
+void CTaxCltZip::DropConversionsAhead() { Ahead().Drop(); }
 
 BOOL CTaxCltZip::DeRecompressRemovingEncryption(LPCTSTR src, LPCTSTR dst) {
   const bool done = Recompress(src, dst, std::string());

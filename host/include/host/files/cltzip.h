@@ -28,6 +28,13 @@ class CTaxCltZip {
   static BOOL DeRecompressRemovingEncryption(LPCTSTR src, LPCTSTR dst);
   // Writes dst with every entry encrypted with the firm's archive key.
   static BOOL DeRecompressAddingEncryption(LPCTSTR src, LPCTSTR dst);
+  // Starts reading src for one of the two conversions above on the work pool, so that the
+  // conversion finds it read (its keys derived) when it comes to it. The reading is used only
+  // when src is then still the very file that was read; whatever else happens, the conversion
+  // reads the file itself and writes the same archive. At most 32 readings wait at a time.
+  static void ConvertAhead(LPCTSTR src, bool bAddEncryption);
+  // Lets go of the readings no conversion took, once they have ended.
+  static void DropConversionsAhead();
 };
 
 // A client's archive in a folder.
