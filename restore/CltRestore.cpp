@@ -41,6 +41,7 @@ bool ConfigSwitch(const char* key) { return CTax::inst().config(99999, "SU")->ge
 BEGIN_MESSAGE_MAP(CCltRestore, CCltFocusDblLstCtrl)
   ON_BN_CLICKED(IDC_CHANGE_BACKUP_LOCATION, OnChangeBackupLocation)
   ON_BN_CLICKED(IDC_REFRESH, OnRefresh)
+  ON_BN_CLICKED(IDC_RESTORE, OnRestore)
   ON_BN_CLICKED(IDC_STOWCASE_SOURCE, OnCabinetCheck)
   ON_CBN_SELENDOK(IDC_RESTORE_CATEGORY, OnSelendokCategory)
   ON_CBN_SELENDOK(IDC_RESTORE_STOWCASE_LOCATION, OnSelendokCabinetLocation)

@@ -11,6 +11,7 @@
 //   CltRestoreLists.cpp    the selection lists' restore rules (one client from the cabinet, ...)
 //   CltRestoreSources.cpp  reading the lists from a folder or from the cabinet, the version list
 //   CltRestoreCabinet.cpp  the cabinet box, its combos and the remembered cabinet source
+//   CltRestoreRun.cpp      "Res&tore": the password step, the version dialog, the status dialogs
 //
 // Its sources are outside input. A backup location or a received folder (its list file, folder
 // names, "info.dat") and the cabinet's answers may be damaged or hostile: they never make a path
@@ -188,6 +189,7 @@ class CCltRestore : public CCltFocusDblLstCtrl {
   afx_msg void OnSelendokVersion();
   afx_msg void OnSelendokBackupLocation();
   afx_msg void OnChangeOffice();
+  afx_msg void OnRestore();
   afx_msg LRESULT OnInitialLoad(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnReloadLists(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnDataLocationChanged(WPARAM wParam, LPARAM lParam);
@@ -226,6 +228,10 @@ class CCltRestore : public CCltFocusDblLstCtrl {
   bool AskForClients(CArchCltList& list);
   // Cancel in Clients Not Found: empty lists, nothing to restore.
   void ShowNoClients();
+
+  // The cabinet's password check of a client before it is restored from there (CltRestoreRun.cpp):
+  // false when the person did not give the client's password.
+  bool ClientPasswordAccepted(const CCltRef& client);
 
   // Helpers of the cabinet source (CltRestoreCabinet.cpp).
   void EnableIds(std::initializer_list<int> ids, bool bEnable);

@@ -39,6 +39,26 @@ TEST_F(ZdhostRestoreDialog, TheDialogListsTheBackupsClientsAndCloses) {
   EXPECT_TRUE(Contains(run.out, "Restore dialog: no client was restored\n")) << run.out;
 }
 
+TEST_F(ZdhostRestoreDialog, EveryClientLostComesBackThroughTheDialogAndVerifies) {
+  const std::vector<std::string> kept = {"ACME01", "BAKER", "DELTA-S", "GREENE", "HOPE990",
+                                         "JONESR", "KLEIN", "OLDTIMER", "SMITHJ"};
+  LoseFromDataLocation(kept);
+  // The host still lists the lost clients: Yes To All answers the overwrite question.
+  const Outcome run = Zdhost({"restore-dialog", "--script",
+                              Script(PickBackup() +
+                                     "once when dialog 5443 waits and list 9127 rows = 9: click 1016; click 9133\n"
+                                     "when dialog 5442 waits: click 1015\n")
+                                  .string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_TRUE(Contains(run.out, "  SMITHJ | John & Mary Smith | Done\n")) << run.out;
+  EXPECT_TRUE(Contains(run.out, "Restore dialog: 9 of 9 clients done\n")) << run.out;
+  std::vector<std::string> verify = {"verify", "--against", Backup().string()};
+  verify.insert(verify.end(), kept.begin(), kept.end());
+  const Outcome verified = Zdhost(verify);
+  EXPECT_EQ(verified.exitCode, 0) << verified.out << verified.err;
+  EXPECT_TRUE(Contains(verified.out, "9 of 9 clients match\n")) << verified.out;
+}
+
 TEST_F(ZdhostRestoreDialog, AScriptThatDoesNotAnswerFailsWithTheDialogShown) {
   const Outcome silent = Zdhost({"restore-dialog", "--script", Script(PickBackup()).string()});
   EXPECT_EQ(silent.exitCode, 1);

@@ -255,3 +255,56 @@ LockHolder::~LockHolder() {
 }
 
 }  // namespace worker_test
+
+namespace worker_test {
+
+namespace {
+
+bool IsArchive(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".ZIP"; }
+
+bool LeftOutByRestore(const std::string& relative) {
+  const fs::path path(relative);
+  if (path.extension().string() == ".MAP") return true;
+  const fs::path parent = path.parent_path();
+  return parent.filename() == "Inventry" && parent.parent_path().filename() != "Inventry";
+}
+
+}  // namespace
+
+ClientFiles CaptureClients(const std::vector<std::string>& ids) {
+  ClientFiles captured;
+  for (const std::string& id : ids)
+    for (const char* root : {kData, kSecond}) {
+      const std::string folder = root + id;
+      if (!Exists(folder)) continue;
+      captured.folders[folder] = Snapshot(Linux(folder));
+      for (const auto& [relative, bytes] : captured.folders[folder])
+        if (IsArchive(relative)) captured.archives[folder + "\\" + relative] = ArchiveEntries(folder + "\\" + relative);
+    }
+  return captured;
+}
+
+void ExpectRestoredAsCaptured(const ClientFiles& before) {
+  for (const auto& [folder, files] : before.folders) {
+    const Tree after = Snapshot(Linux(folder));
+    std::size_t missing = 0;
+    for (const auto& [relative, bytes] : files) {
+      const auto restored = after.find(relative);
+      if (restored == after.end()) {
+        ++missing;
+        EXPECT_TRUE(LeftOutByRestore(relative)) << folder << "\\" << relative << " was not restored";
+        continue;
+      }
+      const std::string path = folder + "\\" + relative;
+      if (IsArchive(relative)) {
+        EXPECT_FALSE(CTaxCltZip::IsUnencryptedZipFile(path.c_str())) << path;
+        EXPECT_EQ(ArchiveEntries(path), before.archives.at(path)) << path;
+      } else {
+        EXPECT_EQ(restored->second, bytes) << path;
+      }
+    }
+    EXPECT_EQ(after.size() + missing, files.size()) << folder;
+  }
+}
+
+}  // namespace worker_test

@@ -127,6 +127,18 @@ Tree Snapshot(const std::string& linuxFolder);
 // The entries of a client archive: names and bytes, read by unpacking a copy of it.
 Tree ArchiveEntries(const std::string& dosPath);
 
+// Clients' folders in both data paths as they are now: every file, and each client archive's
+// entries (an archive is encrypted anew on every copy, so its bytes never compare).
+struct ClientFiles {
+  std::map<std::string, Tree> folders;   // by the folder's DOS path
+  std::map<std::string, Tree> archives;  // by the archive's DOS path
+};
+ClientFiles CaptureClients(const std::vector<std::string>& ids);
+// Every file of the captured folders is there again byte for byte, each archive encrypted with the
+// entries it had; only what a restore leaves out by design (asset maps, files lying right inside
+// Inventry) may be missing, and nothing was added.
+void ExpectRestoredAsCaptured(const ClientFiles& before);
+
 // Holds a client's lock from another process until the object goes.
 class LockHolder {
  public:

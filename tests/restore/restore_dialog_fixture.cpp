@@ -18,7 +18,8 @@ namespace {
 // Records the Restore dialog at every wait, and every dialog and message box.
 class ViewingBackend : public worker_test::RecordingBackend {
  public:
-  using RecordingBackend::RecordingBackend;
+  explicit ViewingBackend(const std::string& script, UINT viewed = IDD_RESTORE)
+      : RecordingBackend(script), m_viewed(viewed) {}
 
   void DialogOpened(HWND dialog) override {
     opened.push_back(zd::ui::InspectDialog(dialog).templateId);
@@ -26,7 +27,7 @@ class ViewingBackend : public worker_test::RecordingBackend {
   }
   std::vector<zd::ui::Action> NextActions(HWND dialog) override {
     const zd::ui::DialogInfo info = zd::ui::InspectDialog(dialog);
-    if (info.templateId == IDD_RESTORE) views.push_back(ViewOf(info));
+    if (info.templateId == m_viewed) views.push_back(ViewOf(info));
     return RecordingBackend::NextActions(dialog);
   }
 
@@ -34,6 +35,7 @@ class ViewingBackend : public worker_test::RecordingBackend {
   std::vector<UINT> opened;
 
  private:
+  UINT m_viewed;
   static View ViewOf(const zd::ui::DialogInfo& info) {
     View view;
     view.defaultId = info.defaultId;
@@ -92,6 +94,18 @@ DialogRun RestoreDialogTest::RunDialog(const std::string& script, const std::fun
     run.result = dialog.DoModal();
     if (inspect) inspect(dialog);
   }
+  run.views = backend.views;
+  run.transcript = backend.Transcript();
+  run.messages = backend.messages;
+  run.dialogsOpened = backend.opened;
+  return run;
+}
+
+DialogRun RestoreDialogTest::RunModal(const std::string& script, UINT viewed, const std::function<INT_PTR()>& modal) {
+  ViewingBackend backend(script, viewed);
+  zd::ui::ScopedBackend scoped(backend);
+  DialogRun run;
+  run.result = modal();
   run.views = backend.views;
   run.transcript = backend.Transcript();
   run.messages = backend.messages;

@@ -50,6 +50,8 @@ class RestoreDialogTest : public worker_test::WorkerTest {
   // dialog before DoModal, inspect reads it after.
   DialogRun RunDialog(const std::string& script, const std::function<void(CCltRestore&)>& setup = {},
                       const std::function<void(CCltRestore&)>& inspect = {});
+  // Runs any modal dialog (modal shows it), recording the views of the template viewed.
+  DialogRun RunModal(const std::string& script, UINT viewed, const std::function<INT_PTR()>& modal);
   // Runs the Restore service itself, as the host invokes it.
   DialogRun RunService(const std::string& script, ULONG* answer);
 
