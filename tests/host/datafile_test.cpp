@@ -107,6 +107,7 @@ std::time_t ModificationTime(const fs::path& path) {
 }
 
 TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
+  const mode_t umask = ::umask(022);
   const timespec times[2] = {{kOddSecond, 0}, {kOddSecond, 0}};
   ::utimensat(AT_FDCWD, (sendto / "SMITHJ" / "4SMITHJ_.GEN").c_str(), times, 0);
   const auto before = Snapshot(sendto);
@@ -129,10 +130,15 @@ TEST_F(DataFileTest, AFolderPackedAndUnpackedComesBackWhole) {
       EXPECT_EQ(after, before);
       EXPECT_EQ(received.Files(), 7u);  // info.dat and the six files
       EXPECT_EQ(ModificationTime(fs::path(linux) / "SMITHJ" / "4SMITHJ_.GEN"), kOddSecond);
+      // Inside the owner's folder the files are made as any file of the user (umask 022 here), so
+      // that the data location they are restored into lets the office read them.
+      EXPECT_EQ(fs::status(fs::path(linux) / "SMITHJ" / "4SMITHJ_.GEN").permissions(), fs::perms(0644));
+      EXPECT_EQ(fs::status(fs::path(linux) / "SMITHJ" / "4SMITHJ.ZIP").permissions(), fs::perms(0444));
     }
     EXPECT_FALSE(fs::exists(linux)) << "the folder goes with its object";
   }
   EXPECT_TRUE(TemporaryLeftovers().empty());
+  ::umask(umask);
 }
 
 TEST_F(DataFileTest, StandardZipToolsOpenTheDataFile) {

@@ -36,6 +36,12 @@ using zipio::EntryInfo;
 
 namespace {
 
+// Inside the received folder, which only its owner can enter, files and folders get the modes a
+// program of the user makes (the umask applies): a restore copies them on into the data location,
+// where the office's other users read them too.
+constexpr mode_t kFileMode = 0666;
+constexpr mode_t kFolderMode = 0777;
+
 // The longest entry name taken: with the temporary folder in front it still fits a DOS path.
 constexpr std::size_t kMaxNameLength = 200;
 
@@ -255,7 +261,7 @@ class Unpacker {
       std::size_t end = relative.find('/', start);
       if (end == std::string::npos) end = relative.size();
       path += "/" + relative.substr(start, end - start);
-      if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+      if (::mkdir(path.c_str(), kFolderMode) != 0 && errno != EEXIST)
         throw DataFileError(Kind::CannotWrite, "the folder " + Quoted(path) + " cannot be made: " + SystemText(errno));
       start = end + 1;
     }
@@ -265,7 +271,7 @@ class Unpacker {
     const std::string path = m_root + "/" + entry.name;
     // The tree is new and every name in it was checked, so nothing can be there yet: a file that
     // is would be an entry that names it twice, or another program at work in the folder.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
     if (fd < 0)
       throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be made: " + SystemText(errno));
     int writeError = 0;
@@ -291,7 +297,10 @@ class Unpacker {
       const timespec times[2] = {{mtime, 0}, {mtime, 0}};
       ::futimens(fd, times);
     }
-    if (read && IsReadOnly(entry)) ::fchmod(fd, 0400);
+    if (read && IsReadOnly(entry)) {
+      struct stat status {};
+      if (::fstat(fd, &status) == 0) ::fchmod(fd, status.st_mode & 07555);
+    }
     const bool closed = ::close(fd) == 0;
     if (!read) {
       if (writeError != 0)
