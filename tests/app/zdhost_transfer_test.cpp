@@ -1,14 +1,17 @@
 // Send To and Receive From through zdhost, as a person runs them: three clients sent to a data
 // file and by e-mail to a mail server on loopback, each data file opened with 7-Zip and checked
-// against the data location file by file; a Receive From that the person cancels or that finds
-// the host busy restores nothing and leaves no folder. A command line that does not parse, a
-// recipient or a mail server that cannot be, and data files that are hostile, locked or not data
-// files at all are refused with one clear line, before any dialog, and leave the data location and
-// the temporary folder as they were.
+// against the data location file by file, and received by another office with no clients, where
+// they come out as they left; a Receive From that the person cancels or that finds the host busy
+// restores nothing and leaves no folder. A command line that does not parse, a recipient or a mail
+// server that cannot be, and data files that are hostile, locked or not data files at all are
+// refused with one clear line, before any dialog, and leave the data location and the temporary
+// folder as they were.
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,89 @@ TEST_F(ZdhostTransfer, ThreeClientsSentToAFileOpenIn7zAndMatchTheDataLocation) {
   EXPECT_TRUE(Contains(busy.err, "the host is busy")) << busy.err;
   EXPECT_TRUE(fs::is_empty(Tmp()));
   EXPECT_TRUE(Changes(before, Tree(Data())).empty());
+}
+
+// What a backup and a restore carry of clients: every file of their folders in both data paths but
+// the asset maps (a restore leaves them out) and the files directly in Inventry (the inventory is
+// its subfolders), with who may read each file. Archives are left out too: a data location keeps
+// them encrypted with a salt of their own, so verify compares them by their entries instead.
+std::map<std::string, std::string> ClientFiles(const fs::path& data, const fs::path& second,
+                                               const std::vector<std::string>& ids) {
+  std::map<std::string, std::string> files;
+  for (const std::string& id : ids)
+    for (const auto& [root, prefix] : {std::pair{data, "data/"}, std::pair{second, "second/"}}) {
+      if (!fs::exists(root / id)) continue;
+      for (const auto& [name, bytes] : Tree(root / id)) {
+        const fs::path path(name);
+        if (path.extension() == ".ZIP" || path.extension() == ".MAP" || path.parent_path() == "Inventry") continue;
+        // Who may read it; the read-only bit is the backup's to keep or not.
+        const fs::perms readers = fs::status(root / id / name).permissions() &
+                                  (fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        files[prefix + id + "/" + name] = std::to_string(static_cast<unsigned>(readers)) + " " + bytes;
+      }
+    }
+  return files;
+}
+
+TEST_F(ZdhostTransfer, ThreeClientsTravelToAnEmptyOfficeByFileAndByEmailAndComeOutWhole) {
+  if (auto why = zd::test::LocalMailServer::Unavailable()) GTEST_SKIP() << *why;
+  if (!HaveSevenZip()) GTEST_SKIP() << "7z (p7zip-full) is not installed: scripts/install-deps.sh";
+  const std::vector<std::string> three = {"ACME01", "BAKER", "SMITHJ"};
+  const auto sent = ClientFiles(Data(), SecondData(), three);
+  ASSERT_FALSE(sent.empty());
+  zd::test::LocalMailServer server;
+  SetSetting("mail", "server", "127.0.0.1");
+  SetSetting("mail", "port", std::to_string(server.Port()));
+  SetSetting("mail", "security", "none");
+  SetSetting("mail", "sender", "office@smith-cpa.example");
+  fs::create_directories(DriveE() / "OUT");
+  ASSERT_EQ(
+      Zdhost({"send-to", "--file", "--script", WriteScript("file.zds", SendThree("E:\\\\OUT\\\\")).string()}, Env())
+          .exitCode,
+      0);
+  ASSERT_EQ(Zdhost({"send-to", "--email", "partner@jones-tax.example", "--script",
+                    WriteScript("mail.zds", SendThree("")).string()},
+                   Env())
+                .exitCode,
+            0);
+  ASSERT_EQ(server.Messages().size(), 1u);
+  const fs::path mailed = Folder() / "mailed.zpk";
+  std::ofstream(mailed, std::ios::binary) << zd::test::MailParts::Read(server.Messages()[0]).attachment;
+  std::ofstream(Folder() / "password.txt") << "pass word\n";
+
+  for (const fs::path& dataFile : {DriveE() / "OUT" / "ACME01.zpk", mailed}) {
+    SCOPED_TRACE(dataFile.filename().string());
+    // The other office: the demo firm's profile without a single client.
+    const fs::path office = Folder() / ("office-" + dataFile.stem().string());
+    fs::copy(HOST_DEMO_FIRM, office, fs::copy_options::recursive);
+    const fs::path data = office / "drives" / "C" / "ZANDREL" / "DATA";
+    const fs::path second = office / "drives" / "C" / "ZANDREL" / "DEPDATA";
+    for (const fs::path& folder : {data, second})
+      for (const auto& entry : fs::directory_iterator(folder)) fs::remove_all(entry.path());
+    fs::remove_all(office / "state");
+
+    const Outcome received = RunProgram(
+        BinaryFolder() / "zdhost",
+        {"--profile", office.string(), "receive-from", dataFile.string(), "--password-file",
+         (Folder() / "password.txt").string(), "--script",
+         WriteScript("receive.zds", "once when dialog 5443 waits and list 9135 rows = 3: click 9133\n").string()},
+        Folder(), Env());
+    ASSERT_EQ(received.exitCode, 0) << received.err << received.out;
+    EXPECT_TRUE(Contains(received.out, ": 3 of 3 clients done\n")) << received.out;
+    EXPECT_TRUE(fs::is_empty(Tmp())) << "the received folder goes";
+    const auto arrived = ClientFiles(data, second, three);
+    for (const std::string& name : Changes(sent, arrived)) ADD_FAILURE() << name << " differs";
+    EXPECT_EQ(arrived.size(), sent.size());
+    // The archives too: the other office's data location against what was sent.
+    const fs::path opened = Folder() / ("opened-" + dataFile.stem().string());
+    ASSERT_EQ(std::system(
+                  ("7z x -y -p'pass word' -o'" + opened.string() + "' '" + dataFile.string() + "' >/dev/null").c_str()),
+              0);
+    const Outcome verified = RunProgram(
+        BinaryFolder() / "zdhost", {"--profile", office.string(), "verify", "--against", opened.string()}, Folder());
+    EXPECT_EQ(verified.exitCode, 0) << verified.err << verified.out;
+    EXPECT_TRUE(Contains(verified.out, "3 of 3 clients match")) << verified.out;
+  }
 }
 
 TEST_F(ZdhostTransfer, ThreeClientsSentByEmailArriveAsTheDataFile) {
@@ -232,7 +318,8 @@ TEST_F(ZdhostTransfer, HostileLockedAndBrokenDataFilesAreRefusedWithNothingWritt
        "the password does not open the data file"},
       {"no zip file", {"receive-from", text.string(), "--script", script}, "is not a zip archive"},
       {"no file", {"receive-from", (Folder() / "none.zpk").string(), "--script", script}, "does not exist"},
-      {"no folder", {"receive-from", (Folder() / "none" / "none.zpk").string(), "--script", script},
+      {"no folder",
+       {"receive-from", (Folder() / "none" / "none.zpk").string(), "--script", script},
        "/none/none.zpk does not exist"},
       {"a folder", {"receive-from", Folder().string(), "--script", script}, "is a folder, not a data file"},
       {"a password file that is not there",
