@@ -40,17 +40,16 @@ int CatalogueCommand::Run(const HostOptions& options, std::ostream& out, std::os
   return Guarded("catalogue", err, [&] {
     const ServiceSession session(options, ServiceSession::Profile::IfThere);
     const std::string location = DosLocation(m_location);
-    const LocationFolder folder = ReachLocation(location);
-    if (m_rebuild) return Rebuild(location, folder, options, out, err);
+    if (ReachLocation(location) != LocationFolder::Folder) throw SessionError("there is no backup location " + ShownPath(location));
+    if (m_rebuild) return Rebuild(location, options, out, err);
     PrintCatalogue(ReadCatalogue(location), out);
     return kExitDone;
   });
 }
 
-int CatalogueCommand::Rebuild(const std::string& location, LocationFolder folder, const HostOptions& options,
-                              std::ostream& out, std::ostream& err) {
+int CatalogueCommand::Rebuild(const std::string& location, const HostOptions& options, std::ostream& out,
+                              std::ostream& err) {
   const std::string shown = ShownPath(location);
-  if (folder != LocationFolder::Folder) throw SessionError("there is no backup location " + shown);
   ModuleLocation commands;
   if (!commands.Rebuild(location)) {
     if (!commands.Error().empty()) throw SessionError("the list file of " + shown + " cannot be written: " + commands.Error());

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/Command.h"
-#include "app/ServiceSession.h"
 
 namespace zdhost {
 
@@ -17,8 +16,7 @@ class CatalogueCommand : public Command {
   int Run(const HostOptions& options, std::ostream& out, std::ostream& err) override;
 
  private:
-  int Rebuild(const std::string& location, LocationFolder folder, const HostOptions& options, std::ostream& out,
-              std::ostream& err);
+  int Rebuild(const std::string& location, const HostOptions& options, std::ostream& out, std::ostream& err);
 
   std::string m_location;
   bool m_rebuild = false;

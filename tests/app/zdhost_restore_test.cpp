@@ -132,11 +132,14 @@ TEST_F(ZdhostRestore, AClientTheBackupDoesNotHoldIsAnErrorRowAndTheOthersAreRest
   const Outcome invalid = Zdhost({"restore", "--from", Backup().string(), "A/B"});
   EXPECT_EQ(invalid.exitCode, 1);
   EXPECT_EQ(invalid.err, "zdhost restore: 'A/B' is not a client ID\n");
-  const Outcome nowhere = Zdhost({"restore", "--from", (Folder() / "nowhere").string()});
-  EXPECT_EQ(nowhere.exitCode, 1);
-  EXPECT_EQ(nowhere.err.rfind("zdhost restore: there is no backup location " + (Folder() / "nowhere").string() + " [Z:\\", 0),
-            0u)
-      << nowhere.err;
+  const std::string nowhere = (Folder() / "nowhere").string();
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"restore", "--from", nowhere}, {"verify", "--against", nowhere}, {"catalogue", nowhere}}) {
+    const Outcome refused = Zdhost(args);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err.rfind("zdhost " + args[0] + ": there is no backup location " + nowhere + " [Z:\\", 0), 0u)
+        << refused.err;
+  }
 }
 
 TEST_F(ZdhostRestore, ABackupWithoutItsListFileIsReadFromItsFoldersAndTheListCanBeRebuilt) {
