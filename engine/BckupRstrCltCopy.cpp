@@ -361,8 +361,12 @@ bool CBckupRstrClt::CopyInventory() {
 void CBckupRstrClt::RemoveMatchingFiles(LPCTSTR pattern) {
   std::vector<CString> paths;
   for (VEKFile::iterator it = VEKFile::beginFiles(pattern); it != VEKFile::endFiles(); ++it) paths.push_back(it.path());
-  for (const CString& path : paths)
-    if (!IsUnchanged(path) && VEKFile::Exist(path)) VEKFile::Remove(path);
+  for (const CString& path : paths) {
+    if (IsUnchanged(path) || !VEKFile::Exist(path)) continue;
+    // A file the person made read-only is part of the old copy all the same: in the new copy
+    // its name goes, while the old copy keeps the file as it was until the commit.
+    if (!VEKFile::Remove(path) && m_pStaging != nullptr) m_pStaging->RemoveStagedFile(path);
+  }
 }
 
 void CBckupRstrClt::RemoveDstCltFiles() {

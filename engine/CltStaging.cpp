@@ -143,6 +143,16 @@ CString CCltStaging::StagedFolder(const CString& target) const {
   return CString();
 }
 
+bool CCltStaging::RemoveStagedFile(const CString& path) const {
+  for (const Staged& staged : m_folders) {
+    const CString folder = staged.staging + "\\";
+    if (path.GetLength() > folder.GetLength() && path.Left(folder.GetLength()).CompareNoCase(folder) == 0)
+      return VEKFile::RemoveClonedFile(path) != FALSE;
+  }
+  SetLastError(ERROR_ACCESS_DENIED);
+  return false;
+}
+
 CString CCltStaging::Folder(const CString& target) {
   const CString folder = WithoutBackslash(target);
   if (const CString staged = StagedFolder(folder); !staged.IsEmpty()) return staged;

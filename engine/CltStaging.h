@@ -55,6 +55,11 @@ class CCltStaging {
   // The staging folder that stands for target, or "" when none was made for it.
   CString StagedFolder(const CString& target) const;
   bool HasStaged() const { return !m_folders.empty(); }
+  // Removes a file from the new copy: a path inside one of the staging folders loses its name
+  // there whatever its read-only attribute (a person may have set it on the old copy's file, which
+  // the staged name may share). False, with the last error set, for any other path or when the
+  // name stays.
+  bool RemoveStagedFile(const CString& path) const;
   // A backup's record stays after the commit, until the catalogue that lists the client is saved
   // (DeleteRecord): a run killed in between leaves the next one the clients to catalogue.
   void KeepRecord(bool keep) { m_bKeepRecord = keep; }

@@ -103,6 +103,28 @@ TEST_F(WorkerStagingTest, ACopyInWhichAFileFailsNeverReplacesTheCompleteOneInEit
       EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+TEST_F(WorkerStagingTest, AFileMadeReadOnlyInTheOldCopyIsReplacedAndKeptAsItWasUntilTheCommit) {
+  ASSERT_EQ(Backup({"SMITHJ"}, kBackup).codes, std::vector<StatusCode>{StatusCode::Done});
+  const std::string file = Linux(std::string(kData) + "SMITHJ") + "/4SMITHRT.US9";
+  const auto permissions = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  WriteFile(std::string(kData) + "SMITHJ\\4SMITHRT.US9", "changed since the backup");
+  fs::permissions(file, permissions);
+  CCltRef ref;
+  ref.SetCltID(CTaxCID("SMITHJ"));
+  {
+    // A failed restore leaves the old copy as it was, read-only file and all.
+    HeldOpen held(std::string(kBackup) + "SMITHJ\\4SMITHWK.US9");
+    EXPECT_EQ(Restore({ref}, kBackup, std::string(kYesToAll) + "\n" + kAnyMessageOk).codes,
+              std::vector<StatusCode>{StatusCode::Failed});
+  }
+  EXPECT_EQ(ReadFile(std::string(kData) + "SMITHJ\\4SMITHRT.US9"), "changed since the backup");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, permissions);
+  // Without the held file the restore replaces it, writable as every copied file.
+  EXPECT_EQ(Restore({ref}, kBackup, kYesToAll).codes, std::vector<StatusCode>{StatusCode::Done});
+  EXPECT_EQ(ReadFile(std::string(kData) + "SMITHJ\\4SMITHRT.US9"), ReadFile(std::string(kBackup) + "SMITHJ\\4SMITHRT.US9"));
+  EXPECT_NE(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::none);
+}
+
 TEST_F(WorkerStagingTest, AnOverwriteLeavesWhatClearingTheOldCopyAndCopyingLeave) {
   ASSERT_EQ(Backup({"ACME01"}, kBackup).codes, std::vector<StatusCode>{StatusCode::Done});
   const Tree fresh = Snapshot(Linux(std::string(kBackup) + "ACME01"));  // compared by digest below

@@ -213,6 +213,16 @@ BOOL VEKFile::CloneTree(LPCTSTR source, LPCTSTR destination, const std::function
   return CloneLinuxTree(*linuxFrom, *linuxTo, leaveOut) ? TRUE : FailErrno(errno);
 }
 
+BOOL VEKFile::RemoveClonedFile(LPCTSTR path) {
+  if (path == nullptr || path[0] == '\0') return FALSE;
+  const std::optional<std::string> linux = host::LinuxPathOf(path);
+  if (!linux) return FALSE;
+  struct stat info {};
+  if (::lstat(linux->c_str(), &info) != 0) return FailErrno(errno);
+  if (S_ISDIR(info.st_mode)) return FailErrno(EISDIR);
+  return ::unlink(linux->c_str()) == 0 ? TRUE : FailErrno(errno);
+}
+
 BOOL VEKFile::FlushTree(LPCTSTR folder) {
   CString path(folder != nullptr ? folder : "");
   TermPath(path, 0);

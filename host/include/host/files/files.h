@@ -142,6 +142,10 @@ class VEKFile {
   // was made; otherwise the last error says why, and what was made stays.
   static BOOL CloneTree(LPCTSTR source, LPCTSTR destination,
                         const std::function<bool(const CString& name)>& leaveOut = {});
+  // Removes one file's name from a copy that CloneTree made, read-only or not. The file may be a
+  // link to the source tree's file, so its attributes are never changed to let it go: they are
+  // the source's too. A folder is not removed. TRUE when the name is gone.
+  static BOOL RemoveClonedFile(LPCTSTR path);
   // Makes durable (fsync) every file of a folder that has no other link — what was written into
   // a copy made by CloneTree — and the folders themselves. TRUE when all of it is on the disk.
   static BOOL FlushTree(LPCTSTR folder);
