@@ -8,6 +8,7 @@
 #include "app/ServiceSession.h"
 #include "app/StatusRun.h"
 #include "app/UserInterface.h"
+#include "host/files/files.h"
 #include "host/profile/profile.h"
 #include "host/transfer/datafile.h"
 #include "host/transfer/mail.h"
@@ -87,6 +88,9 @@ int SendToCommand::Run(const HostOptions& options, std::ostream& out, std::ostre
     if (m_toFile) {
       const std::string dataFile = record.dataFile.str();
       if (!IsFullDosPath(dataFile)) throw SessionError("the Backup dialog named no folder for the data file");
+      const std::string folder = dataFile.substr(0, dataFile.find_last_of('\\') + 1);
+      if (!VEKFile::IsDir(folder.c_str()))
+        throw SessionError("the folder for the data file, " + ShownPath(folder) + ", does not exist; nothing was sent");
       host::transfer::PackDataFile(working.Dos(), dataFile, password, category);
       delivered = ShownPath(dataFile);
     } else {

@@ -251,6 +251,17 @@ TEST_F(ZdhostTransfer, DocumentsSentToAFileOpenTheRestoreDialogOnTheirCategory) 
   EXPECT_TRUE(fs::is_empty(Tmp()));
 }
 
+TEST_F(ZdhostTransfer, ASendToAFolderThatIsNotThereSendsNothingAndLeavesNothing) {
+  const Outcome sent =
+      Zdhost({"send-to", "--file", "--script", WriteScript("send.zds", SendThree("E:\\\\NOPE\\\\")).string()}, Env());
+  EXPECT_EQ(sent.exitCode, 1) << sent.err << sent.out;
+  EXPECT_TRUE(Contains(
+      sent.err, "the folder for the data file, " + (DriveE() / "NOPE").string() + " [E:\\NOPE\\], does not exist"))
+      << sent.err;
+  EXPECT_FALSE(fs::exists(DriveE() / "NOPE"));
+  EXPECT_TRUE(fs::is_empty(Tmp())) << "the working folder goes";
+}
+
 TEST_F(ZdhostTransfer, ASendToThatCannotBeDoneIsRefusedBeforeTheDialog) {
   struct Case {
     const char* what;
