@@ -254,8 +254,7 @@ TEST_F(BackupCommandTest, ALocationOnADriveThatIsNotMappedAsksForAnotherUntilOne
 
 TEST_F(BackupCommandTest, ALocationWithoutADriveOfItsOwnIsAskedForAgainAndStartsNothing) {
   // Each would be taken relative to wherever the process happens to be.
-  for (const std::string& location : {std::string("BK\\SUB"), std::string("\\BK"), std::string("E:BK"),
-                                      Linux("E:\\BK")}) {
+  for (const std::string& location : {std::string("BK\\SUB"), std::string("\\BK"), std::string("E:BK")}) {
     SCOPED_TRACE(location);
     const DialogRun run = RunBackupCommand("once when dialog 5441 waits:\n    select 9104 6\n    click 1013\n"
                                            "    type 9115 " +
@@ -266,6 +265,18 @@ TEST_F(BackupCommandTest, ALocationWithoutADriveOfItsOwnIsAskedForAgainAndStarts
     EXPECT_EQ(run.Of(7310).size(), 1u);
     EXPECT_FALSE(Contains(run.transcript, "open 5444 \"Backup Status\""));
   }
+}
+
+TEST_F(BackupCommandTest, ALocationTypedAsALinuxPathIsBackedUpIntoAsTheDosPathOfItsDrive) {
+  const std::string typed = Linux("E:\\LINUXBK");
+  std::filesystem::create_directories(typed);
+  const DialogRun run = RunBackupCommand("once when dialog 5441 waits:\n    select 9104 6\n    click 1013\n"
+                                         "    type 9115 " +
+                                         zd::ui::Quoted(typed) + "\n    enter\n" + kPressDone);
+  ASSERT_EQ(run.answer, 2u);
+  EXPECT_TRUE(run.Of(7310).empty()) << "the drive is there";
+  ASSERT_EQ(Catalogued("E:\\LINUXBK\\").size(), 1u);
+  EXPECT_EQ(Events("KLEIN").back(), "Backup To E:\\LINUXBK\\");
 }
 
 TEST_F(BackupCommandTest, TheDataLocationOrAFolderInsideItIsRefusedBeforeAnythingIsWritten) {

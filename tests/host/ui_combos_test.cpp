@@ -9,8 +9,10 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <afx/inspect.h>
 #include <afx/window.h>
 #include <ui/scripted.h>
+#include <win32/drives.h>
 
 #include "firm_fixture.h"
 #include "host/app/app.h"
@@ -101,6 +103,7 @@ class CCombosDlg : public CVekDialog, public CEnhCombo_Types::Observer {
   std::vector<Heard> heard;
   Listener second{"second", &heard};
   std::vector<std::string> focusMoves;
+  CString pathAtOk;  // the path combo's text as OK reads it
   int firmPathOption = -1;  // setSelectionAsFirmPath on a picked location with this option
   std::function<void(CCombosDlg&)> atInit;
 
@@ -150,6 +153,10 @@ class CCombosDlg : public CVekDialog, public CEnhCombo_Types::Observer {
       return TRUE;
     }
     return CVekDialog::OnCommand(wParam, lParam);
+  }
+  void OnOK() override {
+    m_paths.GetWindowText(pathAtOk);
+    CVekDialog::OnOK();
   }
 
  private:
@@ -291,6 +298,36 @@ once when dialog 7460 waits: type 9115 "E:\\NOT THERE"; click 2
       });
   EXPECT_EQ(CUserPathCombo::RememberedPaths("UserSendtoPaths"), (std::vector<CString>{"E:\\SENDTO\\"}));
   EXPECT_TRUE(CUserPathCombo::RememberedPaths(1).empty()) << "the backup locations are untouched";
+}
+
+TEST_F(HostCombos, AFolderTypedTheLinuxWayIntoThePathComboIsTakenAsItsDosPath) {
+  const std::string existing = DrivePath("E", "TYPEDBK");
+  boost::filesystem::create_directories(existing);
+  const std::string later = DrivePath("E", "LATER");
+  struct Case {
+    std::string typed;
+    const char* then;  // how the person leaves the text
+    const char* taken;
+  };
+  const Case cases[] = {
+      {existing, "focus 100; click 1", "E:\\TYPEDBK\\"},
+      {existing + "/", "enter", "E:\\TYPEDBK\\"},
+      {later, "enter", "E:\\LATER"},
+      {later, "click 1", "E:\\LATER"},
+      {"E:\\AS TYPED", "click 1", "E:\\AS TYPED"},
+      {"relative/bk", "click 1", "relative/bk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed + " then " + c.then);
+    Run("once when dialog 7460 waits: type 9115 " + zd::ui::Quoted(c.typed) + "; " + c.then,
+        [&](CCombosDlg& dialog) { EXPECT_EQ(dialog.pathAtOk.str(), c.taken); });
+  }
+  // A Linux path on no drive of the profile stays as typed, for the dialog's own check to name.
+  zd::win32::Drives().Remove("Z:");
+  Run("once when dialog 7460 waits: type 9115 \"/nowhere/bk\"; enter",
+      [](CCombosDlg& dialog) { EXPECT_EQ(dialog.pathAtOk.str(), "/nowhere/bk"); });
+  EXPECT_TRUE(CUserPathCombo::RememberedPaths(1).empty()) << "taking a typed folder remembers nothing";
+  EXPECT_FALSE(boost::filesystem::exists(later)) << "nothing is made";
 }
 
 TEST_F(HostCombos, TheOfficeSelectionChangesTheDefaultOfficeOnlyWhenAnotherIsChosen) {

@@ -131,9 +131,90 @@ TEST_F(GuiTest, EveryTemplateOfTheModuleOpensWithItsControlsAtTheirPlaces) {
   }
 }
 
+constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
+
+// A small button in the corner of a frame, between a check box and another frame, as the client
+// list's focus button sits; the program gives it a text that its template size cannot hold.
+enum : int { kFilter = 20, kRevert = 21, kNarrow = 22 };
+constexpr zd::res::DialogItem kRoomItems[] = {
+    {IDC_STATIC, WC_BUTTON, "Focus", kShown | BS_GROUPBOX, 0, 8, 4, 118, 40},
+    {kFilter, WC_BUTTON, "Other", kShown | WS_TABSTOP | BS_AUTOCHECKBOX, 0, 14, 14, 80, 10},
+    {kRevert, WC_BUTTON, "", kShown | WS_TABSTOP | BS_OWNERDRAW, 0, 110, 12, 14, 13},
+    {IDC_STATIC, WC_BUTTON, "Data", kShown | BS_GROUPBOX, 0, 128, 4, 72, 40},
+    {kNarrow, WC_BUTTON, "Modify Location...", kShown | WS_TABSTOP | BS_PUSHBUTTON, 0, 134, 24, 20, 14},
+    {IDOK, WC_BUTTON, "OK", kShown | WS_TABSTOP | BS_DEFPUSHBUTTON, 0, 150, 52, 50, 14},
+};
+constexpr zd::res::DialogTemplate kRoomTemplate = {
+    7210, "Room", DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 207, 73,
+    "MS Shell Dlg", 8, kRoomItems, std::size(kRoomItems)};
+
+class CRoomDialog : public CDialog {
+ public:
+  CRoomDialog() : CDialog(kRoomTemplate) {}
+
+ protected:
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    SetDlgItemText(kRevert, "Revert");
+    return TRUE;
+  }
+};
+
+TEST_F(GuiTest, AButtonGetsRoomForItsTextBesideItWithoutMovingAnotherControl) {
+  GuiOptions options;
+  options.patience = kPatience;
+  GuiBackend* backend = nullptr;
+  bool looked = false;
+  options.whenWaiting = [&](HWND dialog) {
+    looked = true;
+    backend->Refresh();
+    const Units units = BaseUnits(backend->WidgetOf(dialog));
+    auto widget = [&](int id) { return backend->WidgetOf(zd::ui::FindControl(dialog, id)); };
+    auto templatePlace = [&](const zd::res::DialogItem& item) {
+      return wxRect(Round(item.x * units.x / 4.0), Round(item.y * units.y / 8.0), Round(item.cx * units.x / 4.0),
+                    Round(item.cy * units.y / 8.0));
+    };
+    const wxRect filter = Allocation(widget(kFilter));
+    const wxRect data = templatePlace(kRoomItems[3]);
+    struct Grown {
+      int id;
+      const char* text;
+      int leftmost;   // where the control beside it on the left ends
+      int rightmost;  // where the next control on the right begins
+    };
+    const Grown grown[] = {
+        {kRevert, "Revert", filter.GetRight(), data.x},
+        {kNarrow, "Modify Location...", templatePlace(kRoomItems[0]).GetRight(), Round(207 * units.x / 4.0)},
+    };
+    for (const Grown& g : grown) {
+      SCOPED_TRACE(g.text);
+      wxWindow* button = widget(g.id);
+      const wxRect at = Allocation(button);
+      EXPECT_EQ(button->GetLabel().utf8_string(), g.text);
+      EXPECT_GT(at.width, button->GetTextExtent(g.text).x) << "the whole text shows";
+      EXPECT_GT(at.x, g.leftmost) << "no other control is covered";
+      EXPECT_LT(at.GetRight(), g.rightmost) << "no other control is covered";
+      EXPECT_NEAR(at.y, templatePlace(kRoomItems[g.id == kRevert ? 2 : 4]).y, 1) << "it stays in its row";
+    }
+    // The check box and OK keep the places their dialog units give them.
+    EXPECT_NEAR(filter.x, templatePlace(kRoomItems[1]).x, 1);
+    const wxRect ok = Allocation(widget(IDOK));
+    EXPECT_NEAR(ok.x, templatePlace(kRoomItems[5]).x, 1);
+    EXPECT_NEAR(ok.width, templatePlace(kRoomItems[5]).width, 1) << "a text that fits keeps the template's width";
+    backendScreenshot(*backend, dialog, "button-room");
+    Press(WXK_ESCAPE);
+  };
+  GuiBackend gui(options);
+  backend = &gui;
+  m_gui = &gui;
+  zd::ui::ScopedBackend scoped(gui);
+  CRoomDialog dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(looked);
+}
+
 // A dialog of the test's own with one control of each kind a person types, ticks or picks in.
 enum : int { kName = 10, kUrgent = 11, kPlace = 12, kRows = 13, kGo = 14 };
-constexpr DWORD kShown = WS_CHILD | WS_VISIBLE;
 constexpr zd::res::DialogItem kInputItems[] = {
     {IDC_STATIC, WC_STATIC, "&Name:", kShown | SS_LEFT, 0, 7, 9, 30, 8},
     {kName, WC_EDIT, "", kShown | WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, 0, 40, 7, 100, 14},

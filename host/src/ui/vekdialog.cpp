@@ -4,6 +4,7 @@
 
 #include "host/app/log.h"
 #include "host/ui/combos/enhcombo.h"
+#include "host/ui/combos/userpathcombo.h"
 
 IMPLEMENT_DYNAMIC(CVekDialog, CDialog)
 
@@ -26,10 +27,14 @@ INT_PTR CVekDialog::DoModal() {
 
 BOOL CVekDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam != 0) {
-    const HWND control = reinterpret_cast<HWND>(lParam);
-    if (auto* combo = DYNAMIC_DOWNCAST(CEnhCombo, CWnd::FromHandlePermanent(control))) {
-      combo->OnReflectedCommand(HIWORD(wParam));
-    }
+    CWnd* control = CWnd::FromHandlePermanent(reinterpret_cast<HWND>(lParam));
+    if (auto* combo = DYNAMIC_DOWNCAST(CEnhCombo, control)) combo->OnReflectedCommand(HIWORD(wParam));
+    if (auto* paths = DYNAMIC_DOWNCAST(CUserPathCombo, control)) paths->OnReflectedCommand(HIWORD(wParam));
+  }
+  // Enter presses a button while the focus stays in the combo the person typed a folder into: the
+  // folder is taken as leaving the combo would take it, before the button's handler reads it.
+  if (HIWORD(wParam) == BN_CLICKED) {
+    if (auto* paths = DYNAMIC_DOWNCAST(CUserPathCombo, CWnd::FromHandlePermanent(::GetFocus()))) paths->TakeTypedPath();
   }
   if (WantEnterAsTab() && HIWORD(wParam) == BN_CLICKED) {
     const DWORD defId = GetDefID();

@@ -1,8 +1,8 @@
 // CVekDialog: the host's dialog base. Every host dialog has a short display id (GetDispID), a
 // help mode and a help id (and a help id per control, GetHelpID(control)), and may ask that Enter
 // move to the next control instead of pressing the default button (WantEnterAsTab). Commands of a
-// control whose object is an enhanced combo (CEnhCombo) are handed to the combo before the message
-// map sees them, as Windows would reflect them.
+// control whose object is an enhanced combo (CEnhCombo) or a path combo (CUserPathCombo) are handed
+// to the combo before the message map sees them, as Windows would reflect them.
 #pragma once
 
 #include <afx/dialog.h>

@@ -2,6 +2,7 @@
 
 #include "host/profile/tax.h"
 #include "host/ui/prompts/folderpick.h"
+#include "../typed_location.h"
 
 IMPLEMENT_DYNAMIC(CUserPathCombo, CComboBox)
 
@@ -56,8 +57,10 @@ void CUserPathCombo::initUserPathCombo() {
 }
 
 BOOL CUserPathCombo::RunDirPickDialog() {
+  // The picker starts on what the combo shows: the selected folder, or the one the person typed.
   CString start;
-  if (GetCurSel() >= 0) GetLBText(GetCurSel(), start);
+  GetWindowText(start);
+  start.Trim();
   CString label;
   if (!m_strLabel.IsEmpty()) label.Format("Choose the %s:", m_strLabel.GetString());
   CFolderPickDlg picker(start, GetParent(), label.IsEmpty() ? nullptr : label.GetString());
@@ -74,6 +77,19 @@ BOOL CUserPathCombo::commitCurrentPath() {
   if (folder.IsEmpty()) return FALSE;
   AddUserPath(folder);
   return TRUE;
+}
+
+void CUserPathCombo::TakeTypedPath() {
+  CString typed;
+  GetWindowText(typed);
+  typed.Trim();
+  if (typed.IsEmpty() || typed[0] != '/') return;
+  const CString location = host::ui::PersonLocation(typed);
+  if (!location.IsEmpty()) SetWindowText(location);
+}
+
+void CUserPathCombo::OnReflectedCommand(UINT nCode) {
+  if (nCode == CBN_KILLFOCUS) TakeTypedPath();
 }
 
 void CUserPathCombo::AddUserPath(LPCTSTR path) {

@@ -6,6 +6,7 @@
 #include <win32/files.h>
 
 #include "host/files/files.h"
+#include "../typed_location.h"
 #include "prompt_parts.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <afx/msgmap.h>
 
 #include "host/ui/prompts/folderpick.h"
+#include "../typed_location.h"
 #include "prompt_parts.h"
 
 namespace {
@@ -63,7 +64,7 @@ void NoDriveAccessDlg::OnOK() {
   CString typed;
   GetDlgItemText(IDC_NO_DRIVE_PATH, typed);
   typed.Trim();
-  CString location = PersonPathToDos(typed);
+  const CString location = PersonLocation(typed);
   if (location.IsEmpty()) {
     AfxMessageBox(typed.IsEmpty() ? CString("Please enter a location.")
                                   : CString("\"" + typed + "\" is not a location on any drive."),
@@ -71,7 +72,6 @@ void NoDriveAccessDlg::OnOK() {
     GotoDlgCtrl(GetDlgItem(IDC_NO_DRIVE_PATH));
     return;
   }
-  const CString folder = CFolderPickDlg::ExistingFolder(location);
-  m_strPath = folder.IsEmpty() ? location : folder;
+  m_strPath = location;
   EndDialog(IDOK);
 }

@@ -77,21 +77,32 @@ ControlView* DialogWindow::ViewHolding(const wxWindow* window) const {
   return nullptr;
 }
 
-int DialogWindow::RoomToTheRight(const zd::res::DialogItem& item, const wxRect& rect) const {
+DialogWindow::Room DialogWindow::RoomBeside(const zd::res::DialogItem& item, const wxRect& rect,
+                                            bool framesStop) const {
   const zd::res::DialogTemplate* dialogTemplate = TemplateOf(m_dialog);
-  if (dialogTemplate == nullptr) return rect.width;
-  int right = m_metrics.FromDialogUnits(0, 0, dialogTemplate->cx, 0).width;
+  if (dialogTemplate == nullptr) return Room{rect.x, rect.GetRight() + 1};
+  Room room{0, m_metrics.FromDialogUnits(0, 0, dialogTemplate->cx, 0).width};
   for (std::size_t i = 0; i < dialogTemplate->itemCount; ++i) {
     const zd::res::DialogItem& other = dialogTemplate->items[i];
     if (&other == &item) continue;
     const wxRect place = m_metrics.FromDialogUnits(other.x, other.y, other.cx, other.cy);
     const bool beside = place.y < rect.GetBottom() && place.GetBottom() > rect.y;
-    // A frame or group box around the label does not stop it; its right edge does.
+    if (!beside) continue;
     const bool around = place.x <= rect.x && place.GetRight() >= rect.GetRight();
-    if (beside && around) right = std::min(right, place.GetRight() - 2);
-    else if (beside && place.x >= rect.GetRight()) right = std::min(right, place.x - 2);
+    if (around) {
+      if (framesStop) {
+        room.left = std::max(room.left, place.x + 3);
+        room.right = std::min(room.right, place.GetRight() - 2);
+      }
+    } else if (place.x >= rect.GetRight()) {
+      room.right = std::min(room.right, place.x - 2);
+    } else if (place.GetRight() <= rect.x) {
+      room.left = std::max(room.left, place.GetRight() + 3);
+    }
   }
-  return std::max(rect.width, right - rect.x);
+  room.left = std::min(room.left, rect.x);
+  room.right = std::max(room.right, rect.GetRight() + 1);
+  return room;
 }
 
 void DialogWindow::Changed(HWND window, UINT message) {

@@ -40,9 +40,15 @@ class DialogWindow {
   const std::vector<std::unique_ptr<ControlView>>& Views() const { return m_views; }
   ControlView* ViewOf(HWND control) const;
   ControlView* ViewHolding(const wxWindow* window) const;
-  // How wide a control placed at rect may grow to the right before it reaches another control of
-  // the template beside it, or the dialog's edge.
-  int RoomToTheRight(const zd::res::DialogItem& item, const wxRect& rect) const;
+  // How far a control placed at rect may grow to either side, in its row, before it reaches another
+  // control of the template beside it or the dialog's edge. A frame or group box around the control
+  // stops it at the frame's edge when framesStop (a label's text over the frame's line could not be
+  // read; a button covers the line).
+  struct Room {
+    int left = 0;
+    int right = 0;
+  };
+  Room RoomBeside(const zd::res::DialogItem& item, const wxRect& rect, bool framesStop) const;
 
   // The model changed the dialog or one of its controls.
   void Changed(HWND window, UINT message);

@@ -72,9 +72,14 @@ void ControlView::Place(const ControlInfo&) {
   else
     rect = metrics.FromModelPixels(now);
   if (const int height = ToolkitHeight(); height > 0) rect.height = height;
-  if (const int width = NeededWidth(); width > rect.width && m_item != nullptr)
-    rect.width = std::min(width, m_dialog.RoomToTheRight(*m_item, rect));
+  if (const int width = NeededWidth(); width > rect.width && m_item != nullptr) Widen(rect, width);
   if (m_widget->GetRect() != rect) m_widget->SetSize(rect);
+}
+
+// A label's text starts at its left edge: it grows to the right, inside a frame around it.
+void ControlView::Widen(wxRect& rect, int width) const {
+  const DialogWindow::Room room = m_dialog.RoomBeside(*m_item, rect, true);
+  rect.width = std::min(width, room.right - rect.x);
 }
 
 std::unique_ptr<ControlView> MakeView(DialogWindow& dialog, const ControlInfo& control,

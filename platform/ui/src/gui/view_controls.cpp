@@ -9,6 +9,8 @@
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 
+#include <algorithm>
+
 #include <afx/wnd.h>
 
 #include "dialog_window.h"
@@ -88,7 +90,12 @@ bool ButtonView::Fits(const ControlInfo& info) const { return WidgetKind(info) =
 
 void ButtonView::ShowState(const ControlInfo& info) {
   const wxString label = ToToolkit(info.text);
-  if (Widget()->GetLabel() != label) Widget()->SetLabel(label);
+  const bool relabelled = Widget()->GetLabel() != label;
+  if (relabelled) Widget()->SetLabel(label);
+  if (auto* button = dynamic_cast<wxButton*>(Widget()); button != nullptr && (relabelled || Fresh())) {
+    button->InvalidateBestSize();
+    m_textWidth = button->GetLabelText().empty() ? 0 : button->GetBestSize().x;
+  }
   if (auto* box = dynamic_cast<wxCheckBox*>(Widget())) {
     const wxCheckBoxState state = CheckState(info.check);
     if (box->Get3StateValue() != state) box->Set3StateValue(box->Is3State() ? state : (state == wxCHK_CHECKED ? wxCHK_CHECKED : wxCHK_UNCHECKED));
@@ -96,6 +103,20 @@ void ButtonView::ShowState(const ControlInfo& info) {
     const bool checked = info.check == BST_CHECKED;
     if (radio->GetValue() != checked) (checked ? radio : m_partner)->SetValue(true);
   }
+}
+
+// A push button whose text the desktop's font makes wider than the template's rectangle, as a
+// short one ("Reset" on a small owner-drawn button) may be.
+int ButtonView::NeededWidth() const { return m_textWidth; }
+
+// A button's text is centred: it grows to the right first, then to the left for what is still
+// missing, over the line of a frame around it but never over another control.
+void ButtonView::Widen(wxRect& rect, int width) const {
+  const DialogWindow::Room room = Dialog().RoomBeside(*Item(), rect, false);
+  const int right = std::min(rect.x + width, room.right);
+  const int left = std::max(room.left, std::min(rect.x, right - width));
+  rect.x = left;
+  rect.width = right - left;
 }
 
 void ButtonView::SetDefault(bool isDefault) {

@@ -52,9 +52,12 @@ class ControlView {
   virtual void ShowState(const ControlInfo& info) = 0;
   // The height the toolkit gives the widget (a combo's selection field), 0 for the template's.
   virtual int ToolkitHeight() const { return 0; }
-  // The width the widget needs beyond its template's (a label whose text is wider in the desktop's
-  // font), 0 for none.
+  // The width the widget needs beyond its template's (a text that is wider in the desktop's font
+  // than the template's rectangle), 0 for none.
   virtual int NeededWidth() const { return 0; }
+  // Makes rect as wide as the width, or as near as the room beside it lets it, moving no other
+  // control.
+  virtual void Widen(wxRect& rect, int width) const;
   const zd::res::DialogItem* Item() const { return m_item; }
   // Whether the message is among those seen since the last Sync (any of them when the widget is new).
   bool ChangedBy(std::initializer_list<UINT> messages) const;
@@ -82,10 +85,13 @@ class ButtonView : public ControlView {
   wxWindow* MakeWidget(wxWindow* parent, const ControlInfo& info) override;
   bool Fits(const ControlInfo& info) const override;
   void ShowState(const ControlInfo& info) override;
+  int NeededWidth() const override;
+  void Widen(wxRect& rect, int width) const override;
 
  private:
   std::string m_kind;
   wxRadioButton* m_partner = nullptr;  // a radio button's hidden other half
+  int m_textWidth = 0;                 // a push button's text with the toolkit's padding around it
 };
 
 // Statics: texts (with or without mnemonics), frames and rectangles.

@@ -8,10 +8,15 @@
 // (CTax::UsrMisc() null) the combo stays empty and nothing is remembered.
 //
 // - initUserPathCombo / loadPaths: the combo lists the remembered folders and selects the first.
-// - RunDirPickDialog: "Browse for Folder" on the selected folder, titled by the label; the folder
-//   picked heads the list, is selected and remembered at once.
+// - RunDirPickDialog: "Browse for Folder" on the folder the combo shows, titled by the label; the
+//   folder picked heads the list, is selected and remembered at once.
 // - AddUserPath: the same for a folder given in code; commitCurrentPath: for the combo's text, when
 //   it names an existing folder (typed as a DOS or a Linux path).
+// - TakeTypedPath: a Linux path a person typed into the combo becomes the DOS path of the drive
+//   that holds it, as the host's prompts read one, when the person leaves the combo (CBN_KILLFOCUS,
+//   handed on by the host's dialog base) or presses a button with Enter while typing in it. A DOS
+//   path, and a Linux path on no drive, stay as typed: the dialog's own check of the location
+//   tells the person about those. Nothing is remembered by it.
 // A folder listed already (in any letter case) moves up instead of being listed twice, and the
 // oldest beyond the number of entries drops out.
 #pragma once
@@ -35,6 +40,10 @@ class CUserPathCombo : public CComboBox {
   void AddUserPath(LPCTSTR path);
   // FALSE when the combo's text names no existing folder (nothing changes then).
   BOOL commitCurrentPath();
+  // The text typed as a Linux path, as the DOS path of its drive.
+  void TakeTypedPath();
+  // A notification that Windows reflects to the combo (the host's dialog base hands it on).
+  void OnReflectedCommand(UINT nCode);
   // From now on the combo lists and remembers the folders of another key.
   void forceChange(LPCTSTR label, LPCTSTR key, int nMaxEntries);
 
