@@ -69,6 +69,7 @@ CLI::App* BackupCommand::Define(CLI::App& app) {
 int BackupCommand::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   return Guarded("backup", err, [&] {
     ServiceSession session(options);
+    RequirePrivilege(Privilege::BackupClients, "back up clients");
     if (m_location.empty()) throw SessionError("no backup location given");
     BackupNoDlgIn input;
     input.destination = DosLocation(m_location);

@@ -19,8 +19,9 @@ CLI::App* BackupDialogCommand::Define(CLI::App& app) {
 
 int BackupDialogCommand::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   return Guarded("backup-dialog", err, [&] {
-    return RunSelectionDialog({"backup-dialog", "RunBackupClientsDialog", "Backup dialog", "backed up"}, options,
-                              m_script, out, err);
+    const SelectionDialog dialog{"backup-dialog", "RunBackupClientsDialog", "Backup dialog", "backed up",
+                                 Privilege::BackupClients, "back up clients"};
+    return RunSelectionDialog(dialog, options, m_script, out, err);
   });
 }
 

@@ -20,7 +20,9 @@ namespace {
 
 constexpr ULONG kServiceDone = 1;
 // Receive From's status dialogs, as their run is told.
-constexpr SelectionDialog kReceiveFrom{"receive-from", "RunReceiveFromClientsDialog", "Receive From", "restored"};
+// The Restore dialog asks no privilege in its Receive From mode.
+constexpr SelectionDialog kReceiveFrom{"receive-from", "RunReceiveFromClientsDialog", "Receive From", "restored",
+                                       std::nullopt, ""};
 
 // The first line of the file; a file that holds no line is an empty password.
 std::string PasswordFromFile(const std::string& path) {

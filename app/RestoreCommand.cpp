@@ -38,6 +38,7 @@ CLI::App* RestoreCommand::Define(CLI::App& app) {
 int RestoreCommand::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   return Guarded("restore", err, [&] {
     ServiceSession session(options);
+    RequirePrivilege(Privilege::RestoreClients, "restore clients");
     if (m_location.empty()) throw SessionError("no backup location given");
     BackupLocation location(m_location);
     const std::string destination = DataLocation();

@@ -19,8 +19,9 @@ CLI::App* RestoreDialogCommand::Define(CLI::App& app) {
 
 int RestoreDialogCommand::Run(const HostOptions& options, std::ostream& out, std::ostream& err) {
   return Guarded("restore-dialog", err, [&] {
-    return RunSelectionDialog({"restore-dialog", "RunRestoreClientsDialog", "Restore dialog", "restored"}, options,
-                              m_script, out, err);
+    const SelectionDialog dialog{"restore-dialog", "RunRestoreClientsDialog", "Restore dialog", "restored",
+                                 Privilege::RestoreClients, "restore clients"};
+    return RunSelectionDialog(dialog, options, m_script, out, err);
   });
 }
 

@@ -32,6 +32,7 @@ int RunSelectionDialog(const SelectionDialog& dialog, const HostOptions& options
                        " dialog: run it on a desktop (--ui gui) or give its answers in a script file with --script "
                        "FILE (docs/scripts.md)");
   ServiceSession session(options);
+  if (dialog.privilege) RequirePrivilege(*dialog.privilege, dialog.work);
   ULONG answer = 0;
   const StatusRunResult run = RunStatusDialog(options, {script, false}, out, err, [&] {
     answer = session.Invoke(dialog.service, nullptr, nullptr);

@@ -4,10 +4,12 @@
 // settings were copied. The console cannot show a selection dialog and is refused.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "app/Command.h"
+#include "host/app/users.h"
 #include "app/StatusRun.h"
 
 namespace zdhost {
@@ -17,6 +19,8 @@ struct SelectionDialog {
   const char* service;  // "RunBackupClientsDialog"
   const char* title;    // "Backup dialog", which starts the summary lines
   const char* verb;     // "backed up", in "no client was backed up"
+  std::optional<Privilege> privilege;  // what the user must hold for the dialog to open, if anything
+  const char* work;                    // "back up clients", in the refusal
 };
 
 // The exit code: 0 when every client the dialog ran is done and every file chosen was copied (or

@@ -39,7 +39,8 @@ std::string MailBody(const SendToSvcRec& record, const std::string& name) {
 }
 
 // Send To's status dialogs, as their run is told.
-constexpr SelectionDialog kSendTo{"send-to", "RunSendToClientsDialog", "Send To", "sent"};
+// A Send To asks no privilege of its own: the Backup dialog's Send To modes do not.
+constexpr SelectionDialog kSendTo{"send-to", "RunSendToClientsDialog", "Send To", "sent", std::nullopt, ""};
 
 }  // namespace
 

@@ -51,6 +51,12 @@ ULONG ServiceSession::Invoke(const char* service, const void* in, void* out) con
   return wtxGetApp()->Mods()->InvokeService(service, in, out);
 }
 
+void RequirePrivilege(Privilege privilege, const char* work) {
+  if (g_currentUser.Holds(privilege)) return;
+  throw SessionError("the user '" + g_currentUser.Name() + "' may not " + work + ": users.ini gives them no " +
+                     host::PrivilegeName(privilege) + " privilege");
+}
+
 std::string DosLocation(const std::string& given) {
   const bool dos = (given.size() >= 2 && given[1] == ':') || given.rfind("\\\\", 0) == 0;
   CString location;

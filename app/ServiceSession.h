@@ -10,6 +10,7 @@
 
 #include "app/Command.h"
 #include "app/ModuleLoader.h"
+#include "host/app/users.h"
 
 namespace zdhost {
 
@@ -45,6 +46,12 @@ class ServiceSession {
 // path of the drive that holds it. The DOS path ends with a backslash. SessionError when no drive
 // of the profile holds the path.
 std::string DosLocation(const std::string& given);
+
+// The profile's current user holds the privilege that guards the command's work (BackupClients
+// for a backup, RestoreClients for a restore). SessionError naming the user, what they may not do
+// and the privilege otherwise, before anything runs: the dialogs' own check shows nothing, and a
+// run from the command line must not do what the user may not do in the dialogs.
+void RequirePrivilege(Privilege privilege, const char* work);
 
 // What stands at a location's DOS path, as the system sees it.
 enum class LocationFolder { Folder, Missing, NotAFolder };

@@ -97,5 +97,37 @@ TEST_F(ZdhostBackupDialog, ADialogThatNoRuleAnswersIsShownWithOneControlALine) {
   EXPECT_TRUE(fs::is_empty(DriveE()));
 }
 
+TEST_F(ZdhostBackupDialog, AUserWithoutThePrivilegeIsToldSoAndNothingRuns) {
+  // CLERK of the demo firm may open clients, nothing more.
+  const fs::path settings = m_profile / "zandrel.ini";
+  std::string text;
+  {
+    std::ifstream in(settings);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t user = text.find("user=ADMIN");
+  ASSERT_NE(user, std::string::npos);
+  std::ofstream(settings) << text.replace(user, 10, "user=CLERK");
+  const std::string script = Script("when dialog 5441 waits: click 2\nwhen dialog 5443 waits: click 2\n").string();
+  const std::string location = (DriveE() / "BK").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const std::vector<Case> cases = {
+      {{"backup", "--to", location}, "zdhost backup: the user 'CLERK' may not back up clients: users.ini gives them no BackupClients privilege\n"},
+      {{"restore", "--from", location, "--yes-to-all"}, "zdhost restore: the user 'CLERK' may not restore clients: users.ini gives them no RestoreClients privilege\n"},
+      {{"backup-dialog", "--script", script}, "zdhost backup-dialog: the user 'CLERK' may not back up clients"},
+      {{"restore-dialog", "--script", script}, "zdhost restore-dialog: the user 'CLERK' may not restore clients"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const Outcome run = Zdhost(c.args);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(Contains(run.err, c.said)) << run.err;
+    EXPECT_TRUE(fs::is_empty(DriveE()));
+  }
+}
+
 }  // namespace
 }  // namespace zdhost_test
