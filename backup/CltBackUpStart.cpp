@@ -7,6 +7,8 @@
 
 #include <afx/msgbox.h>
 #include <win32/disk.h>
+#include <win32/errors.h>
+#include <win32/files.h>
 #include <win32/paths.h>
 #include <win32/shell.h>
 
@@ -61,10 +63,19 @@ bool IsSameOrInside(const CString& folder, const CString& base) {
   return inner.compare(0, outer.size(), outer) == 0;
 }
 
+// Whether nothing at all stands at the path, so that a folder can be made there.
+bool IsNothingThere(const CString& path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // Whether a catalogue can be kept in the location: it has a list file, or its client folders can
-// be read. The rebuild's answer does not matter, only that it does not fail.
+// be read. The rebuild's answer does not matter, only that it does not fail. A folder that is not
+// there yet on a drive that is there is made, as the person who typed a new folder's name expects.
 bool LocationIsUsable(CArchCltList& list, const CString& location) {
   if (!DriveIsThere(location)) return false;
+  if (IsNothingThere(location) && !VEKFile::MkdirAll(location)) return false;
   if (list.HasListFile()) return true;
   try {
     list.RebuildFromFolders();

@@ -279,6 +279,16 @@ TEST_F(BackupCommandTest, ALocationTypedAsALinuxPathIsBackedUpIntoAsTheDosPathOf
   EXPECT_EQ(Events("KLEIN").back(), "Backup To E:\\LINUXBK\\");
 }
 
+TEST_F(BackupCommandTest, AFolderThatIsNotThereYetIsMadeAndBackedUpInto) {
+  const DialogRun run = RunBackupCommand(std::string("once when dialog 5441 waits:\n    select 9104 6\n    click 1013\n"
+                                         "    type 9115 \"E:\\\\NEW\\\\NIGHTLY\"\n    click 1\n") +
+                                         kPressDone);
+  ASSERT_EQ(run.answer, 2u);
+  EXPECT_TRUE(run.Of(5449).empty()) << "the location can be made";
+  ASSERT_EQ(Catalogued("E:\\NEW\\NIGHTLY\\").size(), 1u);
+  EXPECT_TRUE(Exists("E:\\NEW\\NIGHTLY\\KLEIN\\8KLEINNG.US9"));
+}
+
 TEST_F(BackupCommandTest, TheDataLocationOrAFolderInsideItIsRefusedBeforeAnythingIsWritten) {
   const Tree before = Snapshot(Linux(kData));
   for (const char* location : {"C:\\ZANDREL\\DATA", "c:\\zandrel\\data\\SMITHJ\\"}) {
