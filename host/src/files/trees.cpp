@@ -41,17 +41,33 @@ bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
   return true;
 }
 
+// A folder's entries changed by Linux calls, told to the Win32 layer around each call: it keeps
+// the names of big folders (a location of thousands of client folders), which it then need not read
+// again.
+bool MakeFolder(const std::string& path, mode_t mode) {
+  const zd::win32::EntryChange change({path});
+  return ::mkdir(path.c_str(), mode) == 0;
+}
+bool RemoveFolder(const std::string& path) {
+  const zd::win32::EntryChange change({path});
+  return ::rmdir(path.c_str()) == 0;
+}
+bool RemoveEntry(const std::string& path) {
+  const zd::win32::EntryChange change({path});
+  return ::unlink(path.c_str()) == 0;
+}
+
 bool RemoveLinuxTree(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
-  if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  if (!S_ISDIR(info.st_mode)) return RemoveEntry(path) || errno == ENOENT;
   // A folder is never shared with another tree, so it may be opened up to empty it.
   if ((info.st_mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRWXU);
   std::vector<std::string> names;
   if (!ListFolder(path, &names)) return false;
   bool removed = true;
   for (const std::string& name : names) removed = RemoveLinuxTree(path + "/" + name) && removed;
-  return (removed && ::rmdir(path.c_str()) == 0) || errno == ENOENT;
+  return (removed && RemoveFolder(path)) || errno == ENOENT;
 }
 
 // A file that cannot be linked is copied with its content, times and permissions.
@@ -75,7 +91,7 @@ bool CloneLinuxTree(const std::string& from, const std::string& to,
     errno = ENOTDIR;
     return false;
   }
-  if (::mkdir(to.c_str(), 0700) != 0) return false;
+  if (!MakeFolder(to, 0700)) return false;
   std::vector<std::string> names;
   if (!ListFolder(from, &names)) return false;
   for (const std::string& name : names) {

@@ -1,6 +1,7 @@
 #include "copy_content.h"
 
 #include <win32/errors.h>
+#include <win32/files.h>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -115,6 +116,7 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
   UniqueFd out;
   for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
     temporary = TemporaryName(destination, attempt);
+    const EntryChange change({temporary});
     out = UniqueFd(open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (!out.Valid() && errno != EEXIST) break;
   }
@@ -134,11 +136,15 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
     ok = false;
     err = errno;
   }
-  if (ok && (noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0) {
-    ok = false;
-    err = errno;
+  if (ok) {
+    const EntryChange change({temporary, destination});
+    if ((noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0) {
+      ok = false;
+      err = errno;
+    }
   }
   if (!ok) {
+    const EntryChange change({temporary});
     unlink(temporary.c_str());
     SetLastError(ErrorFromErrno(err));
   }

@@ -117,6 +117,7 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
       // sees the new name taken by the entry itself, so the rename may replace.
       to = destination->GivenPath();
       if (to == source->path) return TRUE;
+      const zd::win32::EntryChange change({source->path, to});
       if (rename(source->path.c_str(), to.c_str()) == 0) return TRUE;
       return FailErrno(zd::win32::ExistsError::kAlreadyExists);
     }
@@ -128,8 +129,11 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
       return Fail(ERROR_SHARING_VIOLATION);
     replacing = true;
   }
-  const int renamed = replacing ? rename(source->path.c_str(), to.c_str())
-                                : zd::win32::detail::RenameNoReplace(source->path, to);
+  int renamed = 0;
+  {
+    const zd::win32::EntryChange change({source->path, to});
+    renamed = replacing ? rename(source->path.c_str(), to.c_str()) : zd::win32::detail::RenameNoReplace(source->path, to);
+  }
   if (renamed == 0) {
     if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0 && !zd::win32::detail::SyncFolderOf(to)) return FailErrno();
     return TRUE;
@@ -145,6 +149,7 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
     if (GetLastError() == ERROR_FILE_EXISTS) SetLastError(ERROR_ALREADY_EXISTS);
     return FALSE;
   }
+  const zd::win32::EntryChange change({source->path, destination->path});
   if (unlink(source->path.c_str()) != 0) {
     const int err = errno;
     if (!replacing) unlink(destination->path.c_str());  // leave things as they were
@@ -163,6 +168,7 @@ BOOL DeleteFileA(LPCSTR lpFileName) {
     if (target->IsReadOnly()) return Fail(ERROR_ACCESS_DENIED);
     if (DeniedElsewhere(*target, zd::win32::detail::kRightDelete)) return Fail(ERROR_SHARING_VIOLATION);
   }
+  const zd::win32::EntryChange change({target->path});
   if (unlink(target->path.c_str()) != 0) return FailErrno();
   return TRUE;
 }
@@ -171,6 +177,7 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttri
   auto target = Resolve(lpPathName);
   if (!target) return FALSE;
   if (target->exists) return Fail(ERROR_ALREADY_EXISTS);
+  const zd::win32::EntryChange change({target->path});
   if (mkdir(target->path.c_str(), 0777) != 0) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
   return TRUE;
 }
@@ -181,6 +188,7 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
   if (!target->exists) return Fail(ERROR_FILE_NOT_FOUND);
   if (target->dos.IsRoot()) return Fail(ERROR_ACCESS_DENIED);
   if (target->isLink || !target->IsDirectory()) return Fail(ERROR_DIRECTORY);
+  const zd::win32::EntryChange change({target->path});
   if (rmdir(target->path.c_str()) != 0) return FailErrno();
   return TRUE;
 }

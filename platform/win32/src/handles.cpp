@@ -1,6 +1,7 @@
 #include <win32/wintime.h>
 #include <win32/errors.h>
 #include <win32/handles.h>
+#include <win32/files.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -324,7 +325,10 @@ BOOL UnlockFileEx(HANDLE hFile, DWORD dwReserved, DWORD nNumberOfBytesToUnlockLo
 BOOL CloseHandle(HANDLE hObject) {
   auto file = Files().Take(reinterpret_cast<std::uintptr_t>(hObject));
   if (!file) return Fail(ERROR_INVALID_HANDLE);
-  if (file->deleteOnClose) ::unlink(file->path.c_str());
+  if (file->deleteOnClose) {
+    const zd::win32::EntryChange change({file->path});
+    ::unlink(file->path.c_str());
+  }
   if (!file->fd.Close()) return FailErrno();
   return TRUE;
 }

@@ -1,6 +1,7 @@
 #include "open_file.h"
 
 #include <win32/errors.h>
+#include <win32/files.h>
 #include <win32/handles.h>
 
 #include <fcntl.h>
@@ -77,11 +78,15 @@ std::optional<OpenedFile> OpenTarget(const Target& target, const OpenRequest& re
   if (!opened.existed) flags |= O_CREAT | (disposition == CREATE_NEW ? O_EXCL : 0);
   const mode_t mode = (request.flagsAndAttributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
   bool readable = true;
-  int fd = ::open(target.path.c_str(), flags, mode);
-  if (fd < 0 && errno == EACCES && write && (opened.rights & kRightRead) == 0) {
-    // A file that may be written but not read: a write-only descriptor will do.
-    fd = ::open(target.path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
-    readable = false;
+  int fd = -1;
+  {
+    const EntryChange change({(flags & O_CREAT) != 0 ? std::string_view(target.path) : std::string_view()});
+    fd = ::open(target.path.c_str(), flags, mode);
+    if (fd < 0 && errno == EACCES && write && (opened.rights & kRightRead) == 0) {
+      // A file that may be written but not read: a write-only descriptor will do.
+      fd = ::open(target.path.c_str(), (flags & ~O_RDWR) | O_WRONLY, mode);
+      readable = false;
+    }
   }
   if (fd < 0) return Fail(ErrorFromErrno(errno));
   opened.fd = UniqueFd(fd);

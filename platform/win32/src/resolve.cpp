@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "folder_listings.h"
 #include "linux_path.h"
 #include "text.h"
 
@@ -27,12 +28,6 @@ bool IsValidName(std::string_view name) {
   }
   return true;
 }
-
-struct EntryLookup {
-  bool found = false;
-  std::string name;
-  int error = 0;
-};
 
 // The spellings of a name that differ from it only in the case of ASCII letters, in byte order.
 std::vector<std::string> CaseVariants(const std::string& name) {
@@ -78,18 +73,7 @@ EntryLookup FindEntry(const std::string& dir, const std::string& name) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
     return folder ? EntryLookup{} : EntryLookup{false, {}, errno};
   }
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
-  if (!stream) return {false, {}, errno};
-  EntryLookup result;
-  while (dirent* entry = readdir(stream.get())) {
-    std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
-    if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {
-      result.found = true;
-      result.name = std::string(candidate);
-    }
-  }
-  return result;
+  return FindEqualIgnoringCase(dir, name);
 }
 
 std::optional<Target> Fail(unsigned long code) {

@@ -4,6 +4,12 @@
 
 #include <win32/types.h>
 
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002
 #define FILE_ATTRIBUTE_SYSTEM 0x00000004
@@ -81,3 +87,28 @@ int _rmdir(const char* dirname);
 int _chmod(const char* filename, int pmode);
 // mode 0: exists; 2: writable (not read-only); 4: readable; 6: both.
 int _access(const char* path, int mode);
+
+namespace zd::win32 {
+
+// Made just before, and ended just after, a change of folder entries (a name created, removed or
+// renamed), given the Linux paths of the entries. Name look-ups keep the listings of big folders
+// while the folder's status shows no change; a change made inside an EntryChange is taken into
+// them, where any other change makes the folder be read again. The file calls above use it; code
+// that changes a big folder with Linux calls may use it too, so the folder need not be read again.
+class EntryChange {
+ public:
+  explicit EntryChange(std::initializer_list<std::string_view> linuxPaths);
+  ~EntryChange();
+  EntryChange(const EntryChange&) = delete;
+  EntryChange& operator=(const EntryChange&) = delete;
+
+ private:
+  struct Folder {
+    std::string path;
+    std::uint64_t id = 0;
+    std::vector<std::string> names;
+  };
+  std::vector<Folder> m_folders;
+};
+
+}  // namespace zd::win32

@@ -1,0 +1,285 @@
+#include "folder_listings.h"
+
+#include <win32/files.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "linux_path.h"
+#include "text.h"
+
+namespace zd::win32::detail {
+namespace {
+
+// A folder of fewer entries is read again each time: that costs little, and keeps the memory for
+// the few folders that hold thousands (a backup location, a data location and its second path).
+// At most some 200000 names are kept, a few tens of megabytes.
+constexpr std::size_t kMinKeptEntries = 64;
+constexpr std::size_t kMaxKeptEntries = 50000;
+constexpr std::size_t kMaxKeptFolders = 4;
+
+// What says a folder has not changed: the same folder (device, inode) with the same times, size
+// and link count. Every entry added, removed or renamed in it moves its change time.
+struct FolderStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified = {};
+  timespec changed = {};
+  off_t size = 0;
+  nlink_t links = 0;
+};
+
+FolderStamp StampOf(const struct stat& info) {
+  return {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim, info.st_size, info.st_nlink};
+}
+
+bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
+  return a.device == b.device && a.inode == b.inode && SameTime(a.modified, b.modified) &&
+         SameTime(a.changed, b.changed) && a.size == b.size && a.links == b.links;
+}
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// Whether a change in the folder after `listedAt` must show in its times: its last change lies
+// further back than one tick of the file system's clock. Times without nanoseconds may come from a
+// clock of one or two seconds; the others from the kernel's clock, whose tick is a few milliseconds.
+bool SettledBefore(const FolderStamp& stamp, const timespec& listedAt) {
+  const std::int64_t last = std::max(Nanoseconds(stamp.modified), Nanoseconds(stamp.changed));
+  const bool coarse = stamp.modified.tv_nsec == 0 || stamp.changed.tv_nsec == 0;
+  const std::int64_t tick = coarse ? 3000000000LL : 20000000LL;
+  return last + tick < Nanoseconds(listedAt);
+}
+
+// File systems of this machine's kernel, whose folder times change with every entry at once. A
+// network or FUSE mount may show a folder's times from its client's cache, from before a change
+// made on another machine, so its folders are always read.
+bool KeepsTimesLocally(int fd) {
+  struct statfs info {};
+  if (fstatfs(fd, &info) != 0) return false;
+  switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53UL:      // ext2, ext3, ext4
+    case 0x58465342UL:  // xfs
+    case 0x9123683EUL:  // btrfs
+    case 0x01021994UL:  // tmpfs
+    case 0xF2F52010UL:  // f2fs
+    case 0x794C7630UL:  // overlay
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The names of one folder, by their spelling with case folded; each group in byte order.
+struct Listing {
+  FolderStamp stamp;
+  std::unordered_map<std::string, std::vector<std::string>> byFolded;
+  std::uint64_t id = 0;        // tells a listing from a later one of the same folder
+  std::uint64_t lastUsed = 0;  // for dropping the least recently used
+  int changesUnderway = 0;     // changes of this process begun and not yet taken in
+
+  void Add(const std::string& name) {
+    std::vector<std::string>& group = byFolded[UpperCase(name)];
+    const auto at = std::lower_bound(group.begin(), group.end(), name);
+    if (at == group.end() || *at != name) group.insert(at, name);
+  }
+  void Remove(const std::string& name) {
+    const auto group = byFolded.find(UpperCase(name));
+    if (group == byFolded.end()) return;
+    std::vector<std::string>& names = group->second;
+    names.erase(std::remove(names.begin(), names.end(), name), names.end());
+    if (names.empty()) byFolded.erase(group);
+  }
+};
+
+// Invariant: a listing holds exactly the folder's names whenever the folder shows its stamp and no
+// change of this process is underway in it. Listings are made only from a read that began clearly
+// after the folder's last change, and every change made through this layer is taken in (by
+// looking at the changed names again) before its folder's new stamp is kept.
+class ListingCache {
+ public:
+  static ListingCache& Instance() {
+    static ListingCache* cache = new ListingCache;  // never destroyed: used until the process ends
+    return *cache;
+  }
+
+  // The names equal to `folded` when the listing of `dir` is current; nothing when there is none.
+  std::optional<std::vector<std::string>> Lookup(const std::string& dir, const FolderStamp& now, const std::string& folded) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found == m_listings.end()) return std::nullopt;
+    Listing& listing = found->second;
+    if (listing.changesUnderway > 0) return std::nullopt;
+    if (!SameStamp(listing.stamp, now)) {
+      m_listings.erase(found);
+      return std::nullopt;
+    }
+    listing.lastUsed = ++m_clock;
+    const auto group = listing.byFolded.find(folded);
+    if (group == listing.byFolded.end()) return std::vector<std::string>();
+    return group->second;
+  }
+
+  void Keep(const std::string& dir, Listing listing) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found != m_listings.end() && found->second.changesUnderway > 0) return;
+    if (found == m_listings.end() && m_listings.size() >= kMaxKeptFolders) DropLeastRecentlyUsed();
+    listing.id = ++m_clock;
+    listing.lastUsed = listing.id;
+    m_listings[dir] = std::move(listing);
+  }
+
+  void Forget(const std::string& dir) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found != m_listings.end() && found->second.changesUnderway == 0) m_listings.erase(found);
+  }
+
+  // Before a change in `dir`: the id of its listing, now marked as changing, or 0 when none is
+  // kept. A listing that no longer matches the folder goes, so the change cannot make it current.
+  std::uint64_t BeginChange(const std::string& dir) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found == m_listings.end()) return 0;
+    Listing& listing = found->second;
+    if (listing.changesUnderway == 0) {
+      struct stat info {};
+      if (stat(dir.c_str(), &info) != 0 || !SameStamp(listing.stamp, StampOf(info))) {
+        m_listings.erase(found);
+        return 0;
+      }
+    }
+    ++listing.changesUnderway;
+    return listing.id;
+  }
+
+  // After the change: each changed name is looked at again and the folder's new stamp kept. Under
+  // the lock, so two changes of the same name are taken in in the order they were made.
+  void EndChange(const std::string& dir, std::uint64_t id, const std::vector<std::string>& names) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found == m_listings.end() || found->second.id != id) return;
+    Listing& listing = found->second;
+    for (const std::string& name : names) {
+      struct stat info {};
+      if (lstat(JoinLinux(dir, name).c_str(), &info) == 0) {
+        listing.Add(name);
+      } else if (errno == ENOENT) {
+        listing.Remove(name);
+      } else {
+        m_listings.erase(found);
+        return;
+      }
+    }
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) {
+      m_listings.erase(found);
+      return;
+    }
+    listing.stamp = StampOf(info);
+    --listing.changesUnderway;
+  }
+
+ private:
+  void DropLeastRecentlyUsed() {
+    auto oldest = m_listings.end();
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+      if (it->second.changesUnderway == 0 && (oldest == m_listings.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest != m_listings.end()) m_listings.erase(oldest);
+  }
+
+  std::mutex m_mutex;
+  std::unordered_map<std::string, Listing> m_listings;
+  std::uint64_t m_clock = 0;
+};
+
+// Reads the whole folder: the answer, and the folder's names kept when it is big, was read clearly
+// after its last change and lies on a file system whose folder times can be trusted.
+EntryLookup ReadFolder(const std::string& dir, const std::string& name) {
+  timespec listedAt {};
+  clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
+  if (!stream) return {false, {}, errno};
+  // The stamp before the names: a change while they are read shows as another stamp afterwards.
+  struct stat info {};
+  const bool stamped = fstat(dirfd(stream.get()), &info) == 0;
+  Listing listing;
+  std::size_t entries = 0;
+  EntryLookup result;
+  while (const dirent* entry = readdir(stream.get())) {
+    const std::string_view candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") continue;
+    ++entries;
+    listing.Add(std::string(candidate));
+    if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {
+      result.found = true;
+      result.name = std::string(candidate);
+    }
+  }
+  listing.stamp = StampOf(info);
+  if (stamped && entries >= kMinKeptEntries && entries <= kMaxKeptEntries && SettledBefore(listing.stamp, listedAt) &&
+      KeepsTimesLocally(dirfd(stream.get())))
+    ListingCache::Instance().Keep(dir, std::move(listing));
+  return result;
+}
+
+}  // namespace
+
+EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) == 0) {
+    if (const auto names = ListingCache::Instance().Lookup(dir, StampOf(info), UpperCase(name))) {
+      if (names->empty()) return {};
+      // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.
+      struct stat entry {};
+      if (lstat(JoinLinux(dir, names->front()).c_str(), &entry) == 0) return {true, names->front(), 0};
+      ListingCache::Instance().Forget(dir);
+    }
+  }
+  return ReadFolder(dir, name);
+}
+
+}  // namespace zd::win32::detail
+
+namespace zd::win32 {
+
+EntryChange::EntryChange(std::initializer_list<std::string_view> linuxPaths) {
+  const int savedErrno = errno;  // the caller's, of the call the change is made around
+  for (const std::string_view path : linuxPaths) {
+    if (path.empty()) continue;
+    const std::string folder = detail::ParentOf(path);
+    const std::string name(path.substr(path.rfind('/') + 1));
+    auto joined = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder& f) { return f.path == folder; });
+    if (joined == m_folders.end()) {
+      const std::uint64_t id = detail::ListingCache::Instance().BeginChange(folder);
+      if (id == 0) continue;
+      joined = m_folders.insert(m_folders.end(), Folder{folder, id, {}});
+    }
+    joined->names.push_back(name);
+  }
+  errno = savedErrno;
+}
+
+EntryChange::~EntryChange() {
+  const int savedErrno = errno;
+  for (const Folder& folder : m_folders) detail::ListingCache::Instance().EndChange(folder.path, folder.id, folder.names);
+  errno = savedErrno;
+}
+
+}  // namespace zd::win32

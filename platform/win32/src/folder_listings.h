@@ -1,0 +1,19 @@
+// The entries of a folder equal to a name ignoring case, with the names of big folders kept.
+#pragma once
+
+#include <string>
+
+namespace zd::win32::detail {
+
+struct EntryLookup {
+  bool found = false;
+  std::string name;
+  int error = 0;  // errno of a folder that cannot be read
+};
+
+// The entry of `dir` equal to `name` ignoring case; of several, the one first in byte order, so
+// the choice never changes. Answered from a kept listing of the folder while the folder's status
+// shows it unchanged since; otherwise the folder is read (and, when it is big, its names kept).
+EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name);
+
+}  // namespace zd::win32::detail
