@@ -2,8 +2,10 @@
 // change, by this process through the layer or by anything else, is seen by the next look-up.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/wait.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "win32_fixture.h"
@@ -31,6 +33,17 @@ class ListingsTest : public Win32Test {
     return linux.rfind(prefix, 0) == 0 ? linux.substr(prefix.size()) : linux;
   }
 
+  // The names a search finds, in the order it gives them, joined by blanks.
+  static std::string Matches(const std::string& pattern) {
+    WIN32_FIND_DATAA data;
+    const HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) return "";
+    std::string names = data.cFileName;
+    while (FindNextFileA(search, &data)) names += std::string(" ") + data.cFileName;
+    FindClose(search);
+    return names;
+  }
+
   void Touch(const std::string& relative) const {
     const int fd = open(Linux(relative).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << relative;
@@ -38,30 +51,45 @@ class ListingsTest : public Win32Test {
   }
 };
 
+struct OutsideChangeCase {
+  const char* what;
+  std::function<void()> change;
+  std::function<std::string()> answer;  // the first look-up or search after the change
+  const char* expected;
+};
+
 TEST_F(ListingsTest, ChangesMadeWithoutTheLayerAreSeenAtOnce) {
-  // Each look-up follows a look-up of the same kind, so the listing is kept when the change is made.
-  EXPECT_EQ(Found("C:\\NewName"), "loc/NewName");
-  ASSERT_EQ(mkdir(Linux("loc/newName").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(Linux("loc/NEWname").c_str(), 0755), 0);
-  EXPECT_EQ(Found("C:\\NewName"), "loc/NEWname") << "a variant made after the listing, the first in byte order";
-  EXPECT_EQ(Found("C:\\newname\\x"), "loc/NEWname/x");
-
-  EXPECT_EQ(Found("C:\\CLIENT1005"), "loc/client1005");
-  ASSERT_EQ(rename(Linux("loc/client1005").c_str(), Linux("loc/gone1005").c_str()), 0);
-  EXPECT_EQ(Found("C:\\CLIENT1005"), "loc/CLIENT1005") << "a folder renamed away";
-  EXPECT_EQ(Found("C:\\GONE1005"), "loc/gone1005");
-  ASSERT_EQ(rmdir(Linux("loc/gone1005").c_str()), 0);
-  EXPECT_EQ(Found("C:\\GONE1005"), "loc/GONE1005") << "a folder removed";
-
-  // Another process, while this one keeps a fresh listing.
-  Settle();
-  EXPECT_EQ(Found("C:\\Other.TXT"), "loc/Other.TXT");
-  const pid_t child = fork();
-  if (child == 0) _exit(open(Linux("loc/other.txt").c_str(), O_CREAT | O_WRONLY, 0644) >= 0 ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(status, 0);
-  EXPECT_EQ(Found("C:\\Other.TXT"), "loc/other.txt") << "a file made by another process";
+  const auto made = [this](const char* relative) { return mkdir(Linux(relative).c_str(), 0755) == 0; };
+  const auto renamed = [this](const char* from, const char* to) {
+    return [this, from, to] { ASSERT_EQ(rename(Linux(from).c_str(), Linux(to).c_str()), 0) << from; };
+  };
+  const OutsideChangeCase cases[] = {
+      {"variants of a name, the first in byte order found",
+       [&] { ASSERT_TRUE(made("loc/newName") && made("loc/NEWname")); }, [this] { return Found("C:\\NewName"); },
+       "loc/NEWname"},
+      {"a new name, searched", [&] { ASSERT_TRUE(made("loc/Later")); }, [] { return Matches("C:\\lat*"); }, "Later"},
+      {"a folder renamed away", renamed("loc/client1005", "loc/gone1005"), [this] { return Found("C:\\CLIENT1005"); },
+       "loc/CLIENT1005"},
+      {"a folder renamed, searched", renamed("loc/client1006", "loc/gone1006"), [] { return Matches("C:\\*1006"); },
+       "gone1006"},
+      {"a folder removed, searched", [this] { ASSERT_EQ(rmdir(Linux("loc/client1007").c_str()), 0); },
+       [] { return Matches("C:\\*1007"); }, ""},
+      {"a file made by another process",
+       [this] {
+         const pid_t child = fork();
+         if (child == 0) _exit(open(Linux("loc/other.txt").c_str(), O_CREAT | O_WRONLY, 0644) >= 0 ? 0 : 1);
+         int status = 0;
+         ASSERT_EQ(waitpid(child, &status, 0), child);
+         ASSERT_EQ(status, 0);
+       },
+       [this] { return Found("C:\\Other.TXT"); }, "loc/other.txt"},
+  };
+  for (const auto& c : cases) {
+    Settle();
+    ASSERT_EQ(Found("C:\\NotThere"), "loc/NotThere");  // reads the folder and keeps its listing
+    c.change();
+    EXPECT_EQ(c.answer(), c.expected) << c.what;
+  }
 }
 
 TEST_F(ListingsTest, ChangesThroughTheLayerAreFoundAtOnce) {
@@ -73,8 +101,10 @@ TEST_F(ListingsTest, ChangesThroughTheLayerAreFoundAtOnce) {
   EXPECT_EQ(Found("C:\\MOVED"), "loc/Moved");
   ASSERT_TRUE(MoveFileA("C:\\moved", "C:\\MOVED"));  // the same folder under another case
   EXPECT_EQ(Found("C:\\Moved"), "loc/MOVED");
+  EXPECT_EQ(Matches("C:\\*ved"), "MOVED");
   ASSERT_TRUE(RemoveDirectoryA("C:\\moved"));
   EXPECT_EQ(Found("C:\\Moved"), "loc/Moved");
+  EXPECT_EQ(Matches("C:\\*ved"), "");
 
   const HANDLE file = CreateFileA("C:\\Record.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
@@ -89,6 +119,7 @@ TEST_F(ListingsTest, ChangesThroughTheLayerAreFoundAtOnce) {
   ASSERT_TRUE(CreateDirectoryA("C:\\Fresh2", nullptr));
   ASSERT_EQ(mkdir(Linux("loc/outside").c_str(), 0755), 0);
   EXPECT_EQ(Found("C:\\OUTSIDE"), "loc/outside");
+  EXPECT_EQ(Matches("C:\\?res*"), "Fresh2");
 
   // A change of Linux calls announced to the layer is taken into its listing.
   {

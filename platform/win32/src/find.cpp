@@ -2,7 +2,6 @@
 #include <win32/errors.h>
 #include <win32/find.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "file_info.h"
+#include "folder_listings.h"
 #include "handle_table.h"
 #include "linux_path.h"
 #include "resolve.h"
@@ -107,14 +107,11 @@ std::shared_ptr<Search> StartSearch(const char* spec) {
   auto search = std::make_shared<Search>();
   std::vector<std::string> names;
   if (!folder->dos.IsRoot()) names = {".", ".."};
-  std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(folder->path.c_str()), closedir);
-  if (!stream) {
-    SetLastError(zd::win32::ErrorFromErrno(errno));
+  // A big folder searched again and again (a location of thousands of client folders, for the
+  // leftovers beside each) has its names kept while it is unchanged.
+  if (const int error = ForEachName(folder->path, [&](const std::string& name) { names.push_back(name); })) {
+    SetLastError(zd::win32::ErrorFromErrno(error));
     return nullptr;
-  }
-  while (dirent* entry = readdir(stream.get())) {
-    std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
   }
   // A pattern without wildcards, and not ending in a dot, matches the names equal to it ignoring
   // case: the same answer as the wildcard matcher, without compiling the pattern for each name.

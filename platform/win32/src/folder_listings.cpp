@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -134,6 +135,18 @@ class ListingCache {
     return group->second;
   }
 
+  // Calls `each` with every name of `dir` when its listing is current; false when there is none.
+  bool ForEach(const std::string& dir, const FolderStamp& now, const std::function<void(const std::string&)>& each) {
+    std::lock_guard lock(m_mutex);
+    const auto found = m_listings.find(dir);
+    if (found == m_listings.end() || found->second.changesUnderway > 0 || !SameStamp(found->second.stamp, now))
+      return false;
+    found->second.lastUsed = ++m_clock;
+    for (const auto& group : found->second.byFolded)
+      for (const std::string& name : group.second) each(name);
+    return true;
+  }
+
   void Keep(const std::string& dir, Listing listing) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
@@ -209,34 +222,31 @@ class ListingCache {
   std::uint64_t m_clock = 0;
 };
 
-// Reads the whole folder: the answer, and the folder's names kept when it is big, was read clearly
-// after its last change and lies on a file system whose folder times can be trusted.
-EntryLookup ReadFolder(const std::string& dir, const std::string& name) {
+// Reads the whole folder, calling `each` with every name; the names are kept when the folder is
+// big, was read clearly after its last change and lies on a file system whose folder times can be
+// trusted. 0, or the errno of a folder that cannot be read.
+int ReadFolder(const std::string& dir, const std::function<void(const std::string&)>& each) {
   timespec listedAt {};
   clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
-  if (!stream) return {false, {}, errno};
+  if (!stream) return errno;
   // The stamp before the names: a change while they are read shows as another stamp afterwards.
   struct stat info {};
   const bool stamped = fstat(dirfd(stream.get()), &info) == 0;
   Listing listing;
   std::size_t entries = 0;
-  EntryLookup result;
   while (const dirent* entry = readdir(stream.get())) {
-    const std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == "..") continue;
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
     ++entries;
-    listing.Add(std::string(candidate));
-    if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {
-      result.found = true;
-      result.name = std::string(candidate);
-    }
+    each(name);
+    listing.Add(name);
   }
   listing.stamp = StampOf(info);
   if (stamped && entries >= kMinKeptEntries && entries <= kMaxKeptEntries && SettledBefore(listing.stamp, listedAt) &&
       KeepsTimesLocally(dirfd(stream.get())))
     ListingCache::Instance().Keep(dir, std::move(listing));
-  return result;
+  return 0;
 }
 
 }  // namespace
@@ -252,7 +262,20 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
       ListingCache::Instance().Forget(dir);
     }
   }
-  return ReadFolder(dir, name);
+  EntryLookup result;
+  result.error = ReadFolder(dir, [&](const std::string& candidate) {
+    if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {
+      result.found = true;
+      result.name = candidate;
+    }
+  });
+  return result;
+}
+
+int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) == 0 && ListingCache::Instance().ForEach(dir, StampOf(info), each)) return 0;
+  return ReadFolder(dir, each);
 }
 
 }  // namespace zd::win32::detail

@@ -1,6 +1,7 @@
 // The entries of a folder equal to a name ignoring case, with the names of big folders kept.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace zd::win32::detail {
@@ -15,5 +16,9 @@ struct EntryLookup {
 // the choice never changes. Answered from a kept listing of the folder while the folder's status
 // shows it unchanged since; otherwise the folder is read (and, when it is big, its names kept).
 EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name);
+
+// Calls `each` with every name in `dir` but "." and "..", in no particular order: from the kept
+// listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.
+int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each);
 
 }  // namespace zd::win32::detail
