@@ -147,6 +147,11 @@ class ListingCache {
     return true;
   }
 
+  bool Holds(const std::string& dir) {
+    std::lock_guard lock(m_mutex);
+    return m_listings.count(dir) != 0;
+  }
+
   void Keep(const std::string& dir, Listing listing) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
@@ -230,31 +235,42 @@ int ReadFolder(const std::string& dir, const std::function<void(const std::strin
   clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
   if (!stream) return errno;
-  // The stamp before the names: a change while they are read shows as another stamp afterwards.
-  struct stat info {};
-  const bool stamped = fstat(dirfd(stream.get()), &info) == 0;
-  Listing listing;
-  std::size_t entries = 0;
+  std::vector<std::string> names;
+  errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    ++entries;
-    each(name);
-    listing.Add(name);
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") {
+      each(name);
+      names.push_back(std::move(name));
+    }
+    errno = 0;
   }
+  // A read that failed half way is answered as before, but its names are not kept.
+  if (errno != 0 || names.size() < kMinKeptEntries || names.size() > kMaxKeptEntries) return 0;
+  // The stamp after the names, and only a folder whose last change lies clearly before the read
+  // began: a change during the read or after it would have given the folder a later time.
+  struct stat info {};
+  if (fstat(dirfd(stream.get()), &info) != 0) return 0;
+  Listing listing;
   listing.stamp = StampOf(info);
-  if (stamped && entries >= kMinKeptEntries && entries <= kMaxKeptEntries && SettledBefore(listing.stamp, listedAt) &&
-      KeepsTimesLocally(dirfd(stream.get())))
-    ListingCache::Instance().Keep(dir, std::move(listing));
+  if (!SettledBefore(listing.stamp, listedAt) || !KeepsTimesLocally(dirfd(stream.get()))) return 0;
+  for (const std::string& name : names) listing.Add(name);
+  ListingCache::Instance().Keep(dir, std::move(listing));
   return 0;
+}
+
+// The folder's status, for a folder whose listing is kept (only then is it asked for).
+std::optional<FolderStamp> KeptFolderStamp(const std::string& dir) {
+  struct stat info {};
+  if (!ListingCache::Instance().Holds(dir) || stat(dir.c_str(), &info) != 0) return std::nullopt;
+  return StampOf(info);
 }
 
 }  // namespace
 
 EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name) {
-  struct stat info {};
-  if (stat(dir.c_str(), &info) == 0) {
-    if (const auto names = ListingCache::Instance().Lookup(dir, StampOf(info), UpperCase(name))) {
+  if (const std::optional<FolderStamp> stamp = KeptFolderStamp(dir)) {
+    if (const auto names = ListingCache::Instance().Lookup(dir, *stamp, UpperCase(name))) {
       if (names->empty()) return {};
       // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.
       struct stat entry {};
@@ -273,8 +289,8 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
 }
 
 int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each) {
-  struct stat info {};
-  if (stat(dir.c_str(), &info) == 0 && ListingCache::Instance().ForEach(dir, StampOf(info), each)) return 0;
+  const std::optional<FolderStamp> stamp = KeptFolderStamp(dir);
+  if (stamp && ListingCache::Instance().ForEach(dir, *stamp, each)) return 0;
   return ReadFolder(dir, each);
 }
 
