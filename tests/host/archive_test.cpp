@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include <zip.h>
 
@@ -155,6 +156,21 @@ TEST_F(ArchiveTest, AConversionReadAheadIsTheSameAndAChangedArchiveIsReadAgain) 
   }
   const auto changed = std::filesystem::last_write_time(Linux(source)) + std::chrono::seconds(1);
   std::filesystem::last_write_time(Linux(source), changed);  // past the file system's tick
+  EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(source, "E:\\BK\\damaged.ZIP"));
+  EXPECT_FALSE(VEKFile::Exist("E:\\BK\\damaged.ZIP"));
+
+  // The same, by a program that sets the modification time back to what it was.
+  ASSERT_TRUE(CopyFileA(smith, source, FALSE));
+  const auto writtenAt = std::filesystem::last_write_time(Linux(source));
+  CTaxCltZip::ConvertAhead(source, false);
+  // Time for the reading to end before the write; one that ends after it reads the damage itself.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  {
+    std::fstream file(Linux(source), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(200);
+    file.write("damaged in place", 16);
+  }
+  std::filesystem::last_write_time(Linux(source), writtenAt);
   EXPECT_FALSE(CTaxCltZip::DeRecompressRemovingEncryption(source, "E:\\BK\\damaged.ZIP"));
   EXPECT_FALSE(VEKFile::Exist("E:\\BK\\damaged.ZIP"));
   CTaxCltZip::DropConversionsAhead();

@@ -240,22 +240,25 @@ ReadArchive ReadArchiveForCopy(const std::string& linuxPath, const std::string& 
 }
 
 // What identifies a file's bytes without reading them: a file replaced or written since has
-// another inode, size or time.
+// another inode, size or time. The status-change time is among them because no program can set
+// it: a file written in place whose modification time was then set back still shows the write.
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
-  struct timespec changed = {};
+  struct timespec modified = {};
+  struct timespec statusChanged = {};
   bool operator==(const FileStamp& other) const {
     return device == other.device && inode == other.inode && size == other.size &&
-           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+           SameTime(modified, other.modified) && SameTime(statusChanged, other.statusChanged);
   }
+  static bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 };
 
 std::optional<FileStamp> StampOf(const std::string& linuxPath) {
   struct stat info {};
   if (::stat(linuxPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+  return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
 }
 
 // Archives read ahead of their conversion, on the work pool. A reading is taken only when the
