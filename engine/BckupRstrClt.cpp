@@ -4,6 +4,7 @@
 #include <afx/thread.h>
 
 #include "engine/BckupRstrCltToSWHook.h"
+#include "engine/CltStaging.h"
 #include "engine/StopPoint.h"
 #include "host/app/app.h"
 #include "host/app/log.h"

@@ -22,6 +22,7 @@
 #include <afx/string.h>
 #include <win32/types.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -55,9 +56,14 @@ class CBckupRstrClt : public CBuildCltFileList {
   void SetUpPaths(LPCTSTR srcDir, LPCTSTR dstDir) override;
   using CCltFileHlp::SetUpPaths;
 
-  // The whole run for the job's client: true when the client's new copy is in place, false when
-  // the run stopped early or a file failed (m_nResult says why; the old copy is untouched then).
+  // The whole run for the job's client: true when the client's new copy is in place (or, with
+  // m_bCommitLater, complete in m_stagedCopy), false when the run stopped early or a file failed
+  // (m_nResult says why; the old copy is untouched then).
   bool Process();
+  // Set by the caller: a copy whose every file is staged is not committed here but left in
+  // m_stagedCopy, for the caller to commit (CCommitQueue).
+  bool m_bCommitLater = false;
+  std::unique_ptr<CCltStaging> m_stagedCopy;
   // Takes the host's lock on the client; a lock held by another user (without a reason) is
   // refused with 6, a lock the host will not give with 5.
   bool AcquireCltLock();

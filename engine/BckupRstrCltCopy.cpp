@@ -1,6 +1,7 @@
 // The worker's copy of one client: the destination folder, a copy already there, every listed
 // file (the client archive converted), the inventory folder — all written into the client's
 // staging folders, which take the client folders' places once everything is there.
+#include <memory>
 #include <vector>
 
 #include <afx/file.h>
@@ -127,8 +128,8 @@ bool CBckupRstrClt::CopyClt() {
 
   // Everything below writes into the staging folders; the client folders change only at the
   // commit, and only when no file failed.
-  CCltStaging staging(GetCID());
-  m_pStaging = &staging;
+  auto staging = std::make_unique<CCltStaging>(GetCID());
+  m_pStaging = staging.get();
   m_bFileFailed = false;
   struct Detach {
     CBckupRstrClt& worker;
@@ -173,12 +174,16 @@ bool CBckupRstrClt::CopyClt() {
 
   zdbr::StopPoint("client-staged");
   CArchCltList* catalogue = IsBackup() ? m_pStatus->m_pArchList : nullptr;
-  staging.KeepRecord(catalogue != nullptr);
-  if (!staging.Commit()) {
+  staging->KeepRecord(catalogue != nullptr);
+  if (m_bCommitLater) {
+    m_stagedCopy = std::move(staging);
+    return true;
+  }
+  if (!staging->Commit()) {
     ReportFileFailure(GetLastError());
     return false;
   }
-  if (catalogue != nullptr) catalogue->NoteCommitted(staging.RecordPath());
+  if (catalogue != nullptr) catalogue->NoteCommitted(staging->RecordPath());
   return true;
 }
 

@@ -4,7 +4,13 @@
 #include <win32/find.h>
 #include <win32/files.h>
 #include <win32/handles.h>
+#include <win32/paths.h>
 #include <win32/wintime.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <map>
 #include <optional>
@@ -190,31 +196,60 @@ CString CCltStaging::RecordPath() const {
   return m_folders.empty() ? CString() : ParentOf(m_folders.front().target) + OwnName(m_id.CreateCltDir(), Kind::Record);
 }
 
-bool CCltStaging::WriteRecord() const {
+std::string CCltStaging::RecordText() const {
   std::string text;
   for (const Staged& staged : m_folders) text += kTargetKey + staged.target.str() + "\n";
-  text += std::string(kRecordEnd) + "\n";
-  const CString path = RecordPath();
-  const HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size() &&
-            FlushFileBuffers(file);
-  const DWORD error = ok ? 0 : GetLastError();
-  ok = CloseHandle(file) && ok;
-  if (!ok) {
-    DeleteFileA(path);
-    SetLastError(error != 0 ? error : ERROR_WRITE_FAULT);
+  return text + kRecordEnd + "\n";
+}
+
+std::function<DWORD()> CCltStaging::RecordingWork() const {
+  // Everything the work needs is looked up here, on the drive table, before it goes.
+  std::vector<std::string> stagings;
+  for (const Staged& staged : m_folders) {
+    const std::optional<std::string> linux = zd::win32::DosToLinuxPath(staged.staging.str());
+    if (!linux) return [] { return static_cast<DWORD>(ERROR_PATH_NOT_FOUND); };
+    stagings.push_back(*linux);
   }
-  return ok;
+  const std::optional<std::string> parent = zd::win32::DosToLinuxPath(ParentOf(m_folders.front().target).str());
+  if (!parent) return [] { return static_cast<DWORD>(ERROR_PATH_NOT_FOUND); };
+  const std::string record = *parent + "/" + OwnName(m_id.CreateCltDir(), Kind::Record).str();
+  return [stagings, record, text = RecordText()]() -> DWORD {
+    // The record may become durable only after everything it sends the next run to: a whole
+    // record over a staging folder that is not on the disk would replace a complete old copy.
+    if (const int error = VEKFile::FlushLinuxTrees(stagings)) return zd::win32::ErrorFromErrno(error);
+    int error = 0;
+    {
+      const zd::win32::EntryChange change({record});
+      const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) return zd::win32::ErrorFromErrno(errno);
+      std::size_t done = 0;
+      while (done < text.size() && error == 0) {
+        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+        if (wrote > 0) done += static_cast<std::size_t>(wrote);
+        else if (wrote < 0 && errno != EINTR) error = errno;
+      }
+      if (error == 0 && ::fsync(fd) != 0) error = errno;
+      if (::close(fd) != 0 && error == 0) error = errno;
+      if (error != 0) ::unlink(record.c_str());
+    }
+    if (error != 0) return zd::win32::ErrorFromErrno(error);
+    zdbr::StopPoint("commit-recorded");
+    return 0;
+  };
 }
 
 bool CCltStaging::Commit() {
   if (m_folders.empty() || m_bCommitted) return true;
-  for (const Staged& staged : m_folders)
-    if (!VEKFile::FlushTree(staged.staging)) return false;
-  if (!WriteRecord()) return false;
-  zdbr::StopPoint("commit-recorded");
+  if (const DWORD error = RecordingWork()(); error != 0) {
+    vek_core_library::dbg::log(kLogChannel) << "could not record the commit of " << m_id.GetString() << ": error " << error;
+    SetLastError(error);
+    return false;
+  }
+  return PutInPlace();
+}
+
+bool CCltStaging::PutInPlace() {
+  if (m_folders.empty() || m_bCommitted) return true;
   for (std::size_t i = 0; i < m_folders.size(); ++i) {
     Staged& staged = m_folders[i];
     staged.hadOld = Exists(staged.target);

@@ -24,6 +24,8 @@
 
 #include <afx/string.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "host/clients/cid.h"
@@ -66,10 +68,17 @@ class CCltStaging {
   // The commit record's path.
   CString RecordPath() const;
 
-  // Puts every staging folder in the place of its client folder. False, with the last error set,
-  // when it cannot: the client folders are then the old copies again, or, when even that cannot be
-  // done, the record stays for the next run to finish.
+  // Puts every staging folder in the place of its client folder: RecordingWork, then PutInPlace.
+  // False, with the last error set, when it cannot: the client folders are then the old copies
+  // again, or, when even that cannot be done, the record stays for the next run to finish.
   bool Commit();
+  // The first half of the commit, once nothing more is written into the staging folders: every
+  // file and folder of them made durable, then the commit record written and made durable. It
+  // works on Linux paths alone, so it may run on another thread while this object stays as it is;
+  // it gives 0, or the system error (no record is left then).
+  std::function<DWORD()> RecordingWork() const;
+  // The second half, after RecordingWork gave 0: the renames, then the old copies' removal.
+  bool PutInPlace();
   // Removes the staging folders; nothing of the client folders changes.
   void Discard();
 
@@ -96,7 +105,7 @@ class CCltStaging {
     CString old;      // where the old copy waits during the commit
     bool hadOld = false;
   };
-  bool WriteRecord() const;
+  std::string RecordText() const;
   // Undoes the first `moved` folders' renames; false when one cannot be undone.
   bool RollBack(std::size_t moved);
 

@@ -58,6 +58,7 @@ ULONG RunBackupClientsNoDialog(const void* in, void* out) {
   g_overwriteAnswer = OverwriteAnswer::YesToAll;
   dialog.m_bAutoClose = true;
   dialog.m_bAnswerPreset = true;
+  dialog.m_bCommitsMayWait = true;
   INT_PTR result = IDCANCEL;
   try {
     result = dialog.DoModal();

@@ -12,6 +12,8 @@
 
 #include "engine/ArchCltList.h"
 #include "engine/BckupRstrClt.h"
+#include "engine/CltStaging.h"
+#include "engine/CommitQueue.h"
 #include "engine/SystemText.h"
 #include "host/app/app.h"
 #include "host/app/log.h"
@@ -24,6 +26,7 @@
 #include "resources/resource.h"
 #include "restore/OverwriteAnswer.h"
 #include "restore/OverwriteDlg.h"
+#include "status/CommitsBeforeQuestions.h"
 #include "status/PrivateMessages.h"
 #include "status/StatusCode.h"
 
@@ -38,6 +41,7 @@ constexpr const char* kCheckedOutReason = "checked out";
 constexpr int kPostRetries = 100;  // after the first attempt
 constexpr int kClientListBatch = 32;  // host client list changes saved together
 constexpr int kConvertAhead = 32;     // clients whose archives are read ahead
+constexpr int kCommitsWaiting = 16;   // clients whose commits wait while the next ones are copied
 constexpr TaxSys kConsolidatedSystem = tsCorporation;  // system value 2
 constexpr DWORD kBackedUpFlag = kCltBackedUp;          // flag bit 1
 
@@ -162,6 +166,20 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
   // copied; each conversion takes its reading only if the archive is still the file that was read.
   const bool ahead = !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && !(m_job.m_bBackup && m_bEncrypt);
   int aheadUpTo = 0;  // the clients below it have been started
+  // An unattended backup into a folder commits each client while the next ones are copied: the
+  // flushes its commit waits for run on the work pool, its renames and its row come in order on
+  // this thread, and every one is taken before the run asks or tells anything, and before it ends.
+  std::optional<CCommitQueue> commits;
+  std::optional<CCommitsBeforeQuestions> questionsWait;
+  if (batched && m_bCommitsMayWait) {
+    commits.emplace(kCommitsWaiting);
+    questionsWait.emplace(*commits);
+    m_pCommits = &*commits;
+  }
+  struct Detach {
+    CCltBRStatus& dialog;
+    ~Detach() { dialog.m_pCommits = nullptr; }
+  } detach{*this};
 
   for (m_nIndex = 0; m_nIndex < m_nTotal; ++m_nIndex) {
     m_savedStatusEvent = CEventData();
@@ -181,19 +199,66 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
       if (!archive.IsEmpty()) CTaxCltZip::ConvertAhead(archive, !m_job.m_bBackup);
     }
 
-    const StatusCode code = ProcessClient(cabinet, bSkipCheck);
-    m_statusList.AddStatusRow(m_nIndex, code);
-    m_progress.SetPos(m_nIndex + 1);
-    if (EndsRun(code)) break;
+    const std::optional<StatusCode> code = ProcessClient(cabinet, bSkipCheck);
+    if (code) {
+      if (m_pCommits != nullptr) m_pCommits->TakeAll();  // the rows before it first
+      AddClientRow(m_nIndex, *code);
+      if (EndsRun(*code)) break;
+    } else {
+      m_pCommits->TakeReady();
+    }
+    if (m_bCommitFailed) break;
     UpdateWindow();
     PumpMessages();
   }
+  if (m_pCommits != nullptr) m_pCommits->TakeAll();
+  questionsWait.reset();
   FinishRun();
   return 0;
 }
 
-StatusCode CCltBRStatus::ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck) {
+void CCltBRStatus::AddClientRow(int index, StatusCode code) {
+  m_statusList.AddStatusRow(index, code);
+  m_progress.SetPos(index + 1);
+}
+
+void CCltBRStatus::CommitLater(CBckupRstrClt& worker, const BackupMark& mark) {
+  const std::unique_ptr<CCltStaging>& staging = worker.m_stagedCopy;
+  const CString record = staging->RecordPath();
+  m_pCommits->Add(std::move(worker.m_stagedCopy), [this, client = m_curClient, index = m_nIndex, mark, record](DWORD error) {
+    // What follows a commit works on the current client, as it does when nothing waits.
+    const CCltRef current = m_curClient;
+    m_curClient = client;
+    try {
+      if (error == 0) {
+        if (m_pArchList != nullptr) m_pArchList->NoteCommitted(record);
+        UpdateClientLists();
+        if (m_bCheckOut) SetCheckOutState(2);
+        AddClientRow(index, StatusCode::Done);
+      } else {
+        vek_core_library::dbg::log(kLogChannel) << "the commit of " << client.GetCltID().GetString()
+                                                << " failed: error " << error;
+        AfxMessageBox(SystemText(error), MB_OK);
+        UnmarkBackedUp(mark);
+        AddClientRow(index, StatusCode::Failed);
+        m_bCommitFailed = true;
+      }
+    } catch (const CException& failure) {
+      ReportFailure(failure);
+      AddClientRow(index, StatusCode::Failed);
+      m_bCommitFailed = true;
+    } catch (const std::exception& failure) {
+      AfxMessageBox(failure.what(), MB_OK);
+      AddClientRow(index, StatusCode::Failed);
+      m_bCommitFailed = true;
+    }
+    m_curClient = current;
+  });
+}
+
+std::optional<StatusCode> CCltBRStatus::ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck) {
   CBckupRstrClt worker(this, m_bOpenRestoredClt, m_bCheckOut, m_bEncrypt);
+  worker.m_bCommitLater = m_pCommits != nullptr;
   if (m_nContinue != 0) worker.m_nResult = StatusCode::Done;
   BackupMark mark;
   bool bMade = false;
@@ -212,6 +277,10 @@ StatusCode CCltBRStatus::ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck) 
       if (!bMade) {
         UnmarkBackedUp(mark);
         mark = BackupMark();
+      }
+      if (bMade && worker.m_stagedCopy != nullptr) {
+        CommitLater(worker, mark);
+        return std::nullopt;
       }
       if (bMade) {
         if (!m_job.m_bBackup && m_job.m_bCabinet) FindRestoredRecord();

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
 
 #include <afx/controls.h>
@@ -21,6 +22,7 @@
 #include "status/StatusListCtrl.h"
 
 class CArchCltList;
+class CCommitQueue;
 class CException;
 class CBckupRstrClt;
 class VEKOleObject;
@@ -63,6 +65,10 @@ class CCltBRStatus : public CVekDialog {
   int m_nIndex = 0;
   bool m_bAutoClose = false;     // set by callers: close by itself when the run ends
   bool m_bAnswerPreset = false;  // set by callers: g_overwriteAnswer is preset
+  // Set by callers of a backup that nobody watches row by row (the unattended backup): each
+  // client's commit may wait while the next clients are copied, and its row comes with it. A
+  // watched dialog shows each client's row before the next client begins.
+  bool m_bCommitsMayWait = false;
   bool m_bCheckOut = false;
   bool m_bEncrypt = false;  // passed on to the worker: keep the client archive encrypted
   CCltRef m_curClient;
@@ -89,7 +95,9 @@ class CCltBRStatus : public CVekDialog {
   void PlayAnimation();
   // A client's turn in every mode but MODE_XML_EXPORT: its completion code. An exception of a file
   // operation ends the client, never the run's dialog.
-  StatusCode ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck);
+  // Nothing when the client's copy is handed to the run's commit queue, whose row it gets when it
+  // is committed.
+  std::optional<StatusCode> ProcessClient(VEKOleObject& cabinet, bool& bSkipCheck);
   // A failure that came as an exception: the system's text (or the exception's) in an OK box.
   void ReportFailure(const CException& error);
   void ExportClientXml();
@@ -110,6 +118,13 @@ class CCltBRStatus : public CVekDialog {
   int CheckClientState(const CTaxCID& id);
   void RestoreCheckState(int state);
   void UpdateClientLists();
+  // The client's row with its code, and the progress bar moved past it.
+  void AddClientRow(int index, StatusCode code);
+  // A backed-up client's staged copy goes to the commit queue; once it is committed, it is what
+  // a client backed up is (catalogued, the client lists, a check-out), else it gets its marks back.
+  void CommitLater(CBckupRstrClt& worker, const BackupMark& mark);
+  CCommitQueue* m_pCommits = nullptr;  // during a run that lets its commits wait
+  bool m_bCommitFailed = false;        // a commit that waited failed: the run ends
   void PumpMessages();
   void FinishRun();
   void OpenRestoredClient();

@@ -13,4 +13,5 @@ zd_worker_suite(worker_tests engine
     worker_copy_test.cpp
     worker_safety_test.cpp
     worker_staging_test.cpp
-    worker_locks_test.cpp)
+    worker_locks_test.cpp
+    commit_queue_test.cpp)

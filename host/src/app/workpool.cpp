@@ -47,6 +47,8 @@ class Piece {
     if (m_error) std::rethrow_exception(m_error);
   }
 
+  bool Ended() const { return m_state.load() == kDone; }
+
  private:
   static constexpr int kPending = 0;
   static constexpr int kRunning = 1;
@@ -62,6 +64,7 @@ class StartedJob : public WorkPool::Job {
  public:
   explicit StartedJob(std::shared_ptr<Piece> piece) : m_piece(std::move(piece)) {}
   void Wait() override { m_piece->RunOrWait(); }
+  bool Ended() const override { return m_piece->Ended(); }
 
  private:
   std::shared_ptr<Piece> m_piece;

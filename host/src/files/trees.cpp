@@ -150,14 +150,6 @@ int FlushAll(const std::vector<std::string>& files, const std::vector<std::strin
   return failure.load();
 }
 
-bool FlushLinuxTree(const std::string& path) {
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-  if (!CollectUnflushed(path, &files, &folders)) return false;
-  const int error = FlushAll(files, folders);
-  errno = error;
-  return error == 0;
-}
 
 // The Linux path of a DOS path whose last folders need not exist yet: the drive table maps what
 // exists, the rest is appended as given.
@@ -244,7 +236,16 @@ BOOL VEKFile::FlushTree(LPCTSTR folder) {
   TermPath(path, 0);
   const std::optional<std::string> linux = host::LinuxPathOf(path);
   if (!linux) return FALSE;
-  return FlushLinuxTree(*linux) ? TRUE : FailErrno(errno);
+  const int error = FlushLinuxTrees({*linux});
+  return error == 0 ? TRUE : FailErrno(error);
+}
+
+int VEKFile::FlushLinuxTrees(const std::vector<std::string>& folders) {
+  std::vector<std::string> files;
+  std::vector<std::string> all;
+  for (const std::string& folder : folders)
+    if (!CollectUnflushed(folder, &files, &all)) return errno != 0 ? errno : EIO;
+  return FlushAll(files, all);
 }
 
 BOOL VEKFile::IsUnchangedCopy(LPCTSTR copy, LPCTSTR source) {

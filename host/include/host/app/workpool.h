@@ -33,6 +33,8 @@ class WorkPool {
     // Runs the work here when no thread has begun it, else waits for it to end. An exception of
     // the work is thrown here.
     virtual void Wait() = 0;
+    // Whether the work has ended (Wait then returns at once).
+    virtual bool Ended() const = 0;
   };
   std::shared_ptr<Job> Start(std::function<void()> work);
 

@@ -149,6 +149,10 @@ class VEKFile {
   // Makes durable (fsync) every file of a folder that has no other link — what was written into
   // a copy made by CloneTree — and the folders themselves. TRUE when all of it is on the disk.
   static BOOL FlushTree(LPCTSTR folder);
+  // FlushTree of folders given by their Linux paths, all in one wave: for work that runs beside
+  // the main thread, which alone looks DOS paths up on the drive table. 0, or the errno of what
+  // was not flushed.
+  static int FlushLinuxTrees(const std::vector<std::string>& folders);
   // Whether copy is what copying source over it would leave, as far as the file system tells
   // without reading them: a plain file (no link) that another name shares — a file carried over
   // from an old copy by CloneTree — with source's size, modification time to the nanosecond and
