@@ -118,6 +118,12 @@ TEST_F(LocksTest, StaleMeansADeadProcessOnThisHostOnly) {
   pid_t dead = ::fork();
   if (dead == 0) ::_exit(0);
   ::waitpid(dead, nullptr, 0);
+  // One that has ended and is not collected yet by its parent (a killed run's parent may take a
+  // while): it holds nothing either.
+  const pid_t zombie = ::fork();
+  if (zombie == 0) ::_exit(0);
+  siginfo_t ended{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &ended, WEXITED | WNOWAIT), 0);
   const std::string folder = StatePaths::Current().Locks();
   ::mkdir(folder.c_str(), 0755);
   struct Case {
@@ -126,6 +132,7 @@ TEST_F(LocksTest, StaleMeansADeadProcessOnThisHostOnly) {
     bool stale;
   };
   const Case cases[] = {{ThisHostName(), static_cast<long>(dead), true},
+                        {ThisHostName(), static_cast<long>(zombie), true},
                         {"elsewhere.example", static_cast<long>(dead), false},
                         {ThisHostName(), static_cast<long>(::getppid()), false}};
   for (const Case& c : cases) {
@@ -137,6 +144,7 @@ TEST_F(LocksTest, StaleMeansADeadProcessOnThisHostOnly) {
     EXPECT_EQ(wtxGetApp()->LockClient("GIFTX") != FALSE, c.stale) << c.host << " " << c.pid;
     ::unlink((folder + "/GIFTX.lck").c_str());
   }
+  ::waitpid(zombie, nullptr, 0);
   EXPECT_FALSE(wtxGetApp()->LockClient("../ESCAPE"));
   EXPECT_FALSE(wtxGetApp()->QueryClientLock("CON", nullptr, nullptr));
 }

@@ -92,7 +92,23 @@ bool IsNumber(const std::string& text) {
   return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
 }
 
-bool ProcessIsGone(long pid) { return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+// Ended and not yet collected by its parent (a zombie): it runs nothing and holds no file. A killed
+// run stays one until its parent waits for it, which may be seconds after the kill.
+bool IsZombie(long pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  // "<pid> (<name>) <state> ...": the name may hold anything, so the state follows its last ')'.
+  const std::size_t nameEnd = line.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= line.size()) return false;
+  const char state = line[nameEnd + 2];
+  return state == 'Z' || state == 'X';
+}
+
+bool ProcessIsGone(long pid) {
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+  return IsZombie(pid);
+}
 
 std::string OneLine(std::string text) {
   for (char& ch : text)
