@@ -174,7 +174,10 @@ bool CBckupRstrClt::CopyClt() {
 
   zdbr::StopPoint("client-staged");
   CArchCltList* catalogue = IsBackup() ? m_pStatus->m_pArchList : nullptr;
-  staging->KeepRecord(catalogue != nullptr);
+  // A record stays until what lists the client is saved: the catalogue of a backup location, or
+  // in a restore the host's client list when the run saves it in batches.
+  const bool listedLater = !IsBackup() && m_pStatus->m_bListSavedInBatches;
+  staging->KeepRecord(catalogue != nullptr || listedLater);
   if (m_bCommitLater) {
     m_stagedCopy = std::move(staging);
     return true;
@@ -184,6 +187,7 @@ bool CBckupRstrClt::CopyClt() {
     return false;
   }
   if (catalogue != nullptr) catalogue->NoteCommitted(staging->RecordPath());
+  if (listedLater) m_pStatus->NoteUnlistedRecord(staging->RecordPath());
   return true;
 }
 

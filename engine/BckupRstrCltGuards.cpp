@@ -103,7 +103,12 @@ bool CBckupRstrClt::RecoverInterruptedRuns() {
   // An interrupted restore put the client in place; the host's list learns of it now.
   CTaxCltKey key;
   if (key.bAttach(GetCID(), false)) CTax::inst().CltList()->SetClt(key);
-  for (const CString& record : records) CCltStaging::DeleteRecord(record);
+  for (const CString& record : records) {
+    if (m_pStatus->m_bListSavedInBatches)
+      m_pStatus->NoteUnlistedRecord(record);  // it goes once a save of the list holds the client
+    else
+      CCltStaging::DeleteRecord(record);
+  }
   return true;
 }
 

@@ -152,9 +152,11 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
   bool bSkipCheck = false;
   m_animate.ShowWindow(SW_SHOW);
   PlayAnimation();
-  // A backup changes only each client's backup mark in the host's client list: it is saved in
-  // batches, and once more when the run ends, instead of once for every client.
-  const bool batched = m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT;
+  // The host's client list is saved in batches, and once more when the run ends, instead of once
+  // for every client (its file grows with the firm). A backup changes only each client's backup
+  // mark there, which the client's own general file holds too; a restore's commit records stay
+  // until a save lists their clients.
+  const bool batched = !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT;
   struct ClientListBatch {
     bool on;
     ~ClientListBatch() {
@@ -162,6 +164,8 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
     }
   } batch{batched};
   if (batched) CTax::inst().CltList()->BeginBatch(kClientListBatch);
+  m_bListSavedInBatches = batched;
+  if (batched && !m_job.m_bBackup) ListInterruptedRestores();
   // The next clients' archives are read (their keys derived) on the work pool while this client is
   // copied; each conversion takes its reading only if the archive is still the file that was read.
   const bool ahead = !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && !(m_job.m_bBackup && m_bEncrypt);
@@ -171,7 +175,7 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
   // this thread, and every one is taken before the run asks or tells anything, and before it ends.
   std::optional<CCommitQueue> commits;
   std::optional<CCommitsBeforeQuestions> questionsWait;
-  if (batched && m_bCommitsMayWait) {
+  if (batched && m_job.m_bBackup && m_bCommitsMayWait) {
     commits.emplace(kCommitsWaiting);
     questionsWait.emplace(*commits);
     m_pCommits = &*commits;
@@ -215,6 +219,23 @@ LRESULT CCltBRStatus::OnDoBackupRestoreProcess(WPARAM, LPARAM) {
   questionsWait.reset();
   FinishRun();
   return 0;
+}
+
+void CCltBRStatus::NoteUnlistedRecord(const CString& record) { m_unlistedRecords.push_back(record); }
+
+void CCltBRStatus::DropListedRecords() {
+  if (CTax::inst().CltList()->HasUnsavedChanges()) return;
+  for (const CString& record : m_unlistedRecords) CCltStaging::DeleteRecord(record);
+  m_unlistedRecords.clear();
+}
+
+void CCltBRStatus::ListInterruptedRestores() {
+  for (const CCltStaging::FoundRecord& found : CCltStaging::SweepLocation(m_job.m_strDstPath)) {
+    CTaxCltKey key;
+    if (key.bAttach(found.id, false)) CTax::inst().CltList()->SetClt(key);
+    NoteUnlistedRecord(found.path);
+  }
+  DropListedRecords();
 }
 
 void CCltBRStatus::AddClientRow(int index, StatusCode code) {
@@ -493,6 +514,7 @@ void CCltBRStatus::UpdateClientLists() {
   CTaxCltKey key;
   if (key.bAttach(m_curClient)) m_curClient = key;
   list->SetClt(m_curClient);
+  DropListedRecords();
   if (!wtxGetApp()->IsFullDepSystem()) return;
   CDepClt dep;
   if (dep.bAttach(CDepCID(m_curClient.GetCltID()), m_curClient.GetFYE(), nullptr, 0)) CDep::DCltList().SetClt(dep);
@@ -517,7 +539,8 @@ void CCltBRStatus::PumpMessages() {
 void CCltBRStatus::FinishRun() {
   m_animate.SendMessage(ACM_OPEN, 0, 0);
   m_animate.ShowWindow(SW_HIDE);
-  CTax::inst().CltList()->EndBatch();
+  if (CTax::inst().CltList()->EndBatch()) DropListedRecords();
+  m_bListSavedInBatches = false;
   CTaxCltZip::DropConversionsAhead();
   if (m_job.m_bBackup && !m_job.m_bCabinet && m_job.m_mode != MODE_XML_EXPORT && m_pArchList != nullptr) {
     try {

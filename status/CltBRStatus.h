@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <afx/controls.h>
@@ -69,6 +70,11 @@ class CCltBRStatus : public CVekDialog {
   // client's commit may wait while the next clients are copied, and its row comes with it. A
   // watched dialog shows each client's row before the next client begins.
   bool m_bCommitsMayWait = false;
+  // During a run that saves the host's client list in batches: the commit records of the clients
+  // it has put in the data location stay until a save of the list names them (NoteUnlistedRecord),
+  // so that a run killed in between leaves the next one the clients to list.
+  bool m_bListSavedInBatches = false;
+  void NoteUnlistedRecord(const CString& record);
   bool m_bCheckOut = false;
   bool m_bEncrypt = false;  // passed on to the worker: keep the client archive encrypted
   CCltRef m_curClient;
@@ -118,6 +124,12 @@ class CCltBRStatus : public CVekDialog {
   int CheckClientState(const CTaxCID& id);
   void RestoreCheckState(int state);
   void UpdateClientLists();
+  // The noted records go once the host's client list file holds every change.
+  void DropListedRecords();
+  // Before a restore: the clients that an interrupted run put in the data location and that the
+  // host's list may not hold yet are listed (their records go with the next save).
+  void ListInterruptedRestores();
+  std::vector<CString> m_unlistedRecords;
   // The client's row with its code, and the progress bar moved past it.
   void AddClientRow(int index, StatusCode code);
   // A backed-up client's staged copy goes to the commit queue; once it is committed, it is what

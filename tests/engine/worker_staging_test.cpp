@@ -25,6 +25,7 @@
 #include "engine/CltStaging.h"
 #include "host/clients/locks.h"
 #include "host/profile/state.h"
+#include "host/profile/tax.h"
 #include "status/CltBRStatus.h"
 #include "worker_fixture.h"
 
@@ -233,6 +234,43 @@ TEST_F(WorkerStagingTest, ACatalogueThatCannotBeSavedInTheSpaceCheckLeavesNoLock
   EXPECT_EQ(CataloguedIds(kBackup), (std::vector<std::string>{"GREENE", "KLEIN"}));
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
+// A restore saves the host's client list in batches: the commit record of each client it put in
+// place stays until a save of the list holds the client, and a later restore lists the clients of
+// records that a killed run left.
+TEST_F(WorkerStagingTest, ARestoredClientKeepsItsRecordUntilTheHostsListIsSavedWithIt) {
+  ASSERT_EQ(Backup({"KLEIN", "SMITHJ"}, kBackup).codes, std::vector<StatusCode>(2, StatusCode::Done));
+  RemoveFromDataLocation({"KLEIN", "SMITHJ"});
+  const std::string data = Linux(kData);
+  const std::string record = "/.zdbr-KLEIN.commit." + host::ThisProcessTag();
+  bool keptWhileUnsaved = false;
+  RunOptions options;
+  options.backup = false;
+  options.mode = MODE_RESTORE;
+  options.betweenClients = [&] {
+    if (fs::exists(data + "/KLEIN") && !fs::exists(data + "/SMITHJ"))
+      keptWhileUnsaved = fs::exists(data + record) && CTax::inst().CltList()->HasUnsavedChanges();
+  };
+  EXPECT_EQ(Run(Catalogued(kBackup), kBackup, kData, nullptr, kYesToAll, options).codes,
+            std::vector<StatusCode>(2, StatusCode::Done));
+  EXPECT_TRUE(keptWhileUnsaved);
+  EXPECT_FALSE(fs::exists(data + record)) << "the run's last save lists the client";
+  EXPECT_FALSE(CTax::inst().CltList()->HasUnsavedChanges());
+
+  // What a restore killed after KLEIN's commit and before the list's save leaves.
+  const pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ::waitpid(dead, nullptr, 0);
+  const std::string left = data + "/.zdbr-KLEIN.commit." + std::to_string(dead) + "_" + host::ThisHostName();
+  std::ofstream(left) << "target=" << kData << "KLEIN\nend\n";
+  CTax::inst().CltList()->RemoveClt(CTaxCID("KLEIN"));
+  ASSERT_FALSE(CTax::inst().CltList()->IsClt(CTaxCID("KLEIN")));
+  const std::deque<CCltRef> smith = {Catalogued(kBackup).back()};
+  ASSERT_EQ(smith.front().GetCltID().GetString(), CString("SMITHJ"));
+  EXPECT_EQ(Run(smith, kBackup, kData, nullptr, kYesToAll, options).codes, std::vector<StatusCode>{StatusCode::Done});
+  EXPECT_TRUE(CTax::inst().CltList()->IsClt(CTaxCID("KLEIN")));
+  EXPECT_FALSE(fs::exists(left));
 }
 
 TEST_F(WorkerStagingTest, ARestoreFinishesABackupThatWasCutInTwoBeforeItReadsTheCopy) {

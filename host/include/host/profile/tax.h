@@ -132,6 +132,8 @@ class CCltList {
   void BeginBatch(int batch);
   // Saves what the batch holds and saves after every change again; FALSE when that save fails.
   BOOL EndBatch();
+  // Whether the list holds changes its file does not have yet (while a batch waits for its save).
+  bool HasUnsavedChanges() const { return m_nPending > 0; }
 
  private:
   void Load() const;
