@@ -217,22 +217,30 @@ std::function<DWORD()> CCltStaging::RecordingWork() const {
     // The record may become durable only after everything it sends the next run to: a whole
     // record over a staging folder that is not on the disk would replace a complete old copy.
     if (const int error = VEKFile::FlushLinuxTrees(stagings)) return zd::win32::ErrorFromErrno(error);
+    // Only making and removing the name change the folder's entries; the run's look-ups in the
+    // folder (a location of thousands of clients) use its kept listing again while the record is
+    // written and flushed.
+    int fd = -1;
     int error = 0;
     {
       const zd::win32::EntryChange change({record});
-      const int fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-      if (fd < 0) return zd::win32::ErrorFromErrno(errno);
-      std::size_t done = 0;
-      while (done < text.size() && error == 0) {
-        const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
-        if (wrote > 0) done += static_cast<std::size_t>(wrote);
-        else if (wrote < 0 && errno != EINTR) error = errno;
-      }
-      if (error == 0 && ::fsync(fd) != 0) error = errno;
-      if (::close(fd) != 0 && error == 0) error = errno;
-      if (error != 0) ::unlink(record.c_str());
+      fd = ::open(record.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+      if (fd < 0) error = errno;  // before the change's end looks at the folder again
     }
-    if (error != 0) return zd::win32::ErrorFromErrno(error);
+    if (fd < 0) return zd::win32::ErrorFromErrno(error);
+    std::size_t done = 0;
+    while (done < text.size() && error == 0) {
+      const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+      if (wrote > 0) done += static_cast<std::size_t>(wrote);
+      else if (wrote < 0 && errno != EINTR) error = errno;
+    }
+    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+      const zd::win32::EntryChange change({record});
+      ::unlink(record.c_str());
+      return zd::win32::ErrorFromErrno(error);
+    }
     zdbr::StopPoint("commit-recorded");
     return 0;
   };
