@@ -203,6 +203,7 @@ std::string CCltStaging::RecordText() const {
 }
 
 std::function<DWORD()> CCltStaging::RecordingWork() const {
+  if (m_folders.empty()) return [] { return static_cast<DWORD>(0); };  // nothing staged, nothing to record
   // Everything the work needs is looked up here, on the drive table, before it goes.
   std::vector<std::string> stagings;
   for (const Staged& staged : m_folders) {
