@@ -131,7 +131,7 @@ bool CCltStaging::ParseOwnName(const CString& name, CString* folderName, Kind* k
 bool CCltStaging::IsOwnTemporaryName(const CString& name) {
   if (ParseOwnName(name, nullptr, nullptr, nullptr)) return true;
   // A copy's temporary name (".<name>.zdcopy-<pid>-<n>-<try>"), and a whole-file write's
-  // ("<name>.~<pid>-<n>.tmp").
+  // ("<name>.~<owner>-<n>.tmp").
   if (!name.IsEmpty() && name[0] == '.' && name.Find(".zdcopy-") > 0) return true;
   return name.Find(".~") >= 0 && name.Right(4).CompareNoCase(".tmp") == 0;
 }
@@ -376,6 +376,36 @@ OwnNamesCache& OwnNames() {
   return cache;
 }
 
+// The owner of a whole-file write's temporary name ("<name>.~<owner>-<n>.tmp"); empty for any
+// other name.
+CString WholeFileWriteOwner(const CString& name) {
+  const int start = name.Find(".~");
+  if (start < 0 || name.GetLength() < 4 || name.Right(4).CompareNoCase(".tmp") != 0) return CString();
+  const CString tagged = name.Mid(start + 2, name.GetLength() - start - 6);
+  const int counter = tagged.ReverseFind('-');
+  return counter > 0 ? tagged.Left(counter) : CString();
+}
+
+// Removes from a client's own folder what a whole-file write of a process that has ended left
+// (it was killed between writing the new file and putting it in the old one's place).
+void RemoveEndedWrites(const CString& folder) {
+  WIN32_FIND_DATAA entry;
+  const HANDLE search = FindFirstFileA(folder + "*.~*.tmp", &entry);
+  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<CString> ended;
+  do {
+    const CString owner = WholeFileWriteOwner(entry.cFileName);
+    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !owner.IsEmpty() &&
+        owner != CCltStaging::ThisOwner() && host::ProcessTagHasEnded(owner.str()))
+      ended.push_back(entry.cFileName);
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  for (const CString& name : ended) {
+    vek_core_library::dbg::log(kLogChannel) << "Recover() - removes " << folder << name << ", left by a run that ended";
+    DeleteFileA(folder + name);
+  }
+}
+
 // The leftovers of the client folder `name` in the parents; what a live process owns is left out.
 std::vector<Leftover> LeftoversOf(const CString& name, const std::vector<CString>& parents) {
   std::vector<Leftover> found;
@@ -441,6 +471,12 @@ bool CCltStaging::Recover(const CTaxCID& id, const std::vector<CString>& parents
       if (!RemoveFolder(path)) return false;
     }
     if (leftover.kind == Kind::Temporary) DeleteFileA(path);
+  }
+  for (const CString& given : parents) {
+    if (given.IsEmpty()) continue;
+    CString folder = given;
+    TermPath(folder, 1);
+    RemoveEndedWrites(folder + name + "\\");
   }
   return true;
 }

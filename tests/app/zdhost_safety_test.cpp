@@ -69,6 +69,15 @@ std::vector<std::string> Leftovers(const fs::path& folder) {
   return found;
 }
 
+// A tree without the temporary files of whole-file writes ("<name>.~<owner>-<n>.tmp").
+Files WithoutUnfinishedWrites(Files files) {
+  std::erase_if(files, [](const auto& entry) {
+    const std::string leaf = fs::path(entry.first).filename().string();
+    return Contains(leaf, ".~") && leaf.ends_with(".tmp");
+  });
+  return files;
+}
+
 // The folder of one client below a tree, as a tree of its own.
 Files ClientOf(const Files& tree, const std::string& id) {
   Files files;
@@ -398,7 +407,10 @@ TEST_F(ZdhostKilledRun, ABackupKilledAtAnyStepLeavesEveryClientAWholeCopyAndTheN
     const Files data = WithoutBackupMarks(DataFiles());
 
     ASSERT_TRUE(KillAt(point, Run("backup")));
-    EXPECT_EQ(Changes(data, WithoutBackupMarks(DataFiles())), std::vector<std::string>{}) << "the source";
+    // A backup mark being written when the run was killed may stay under its temporary name, for
+    // the next run to remove.
+    EXPECT_EQ(Changes(data, WithoutUnfinishedWrites(WithoutBackupMarks(DataFiles()))), std::vector<std::string>{})
+        << "the source";
     ExpectEachClientWhole(Tree(Location()), old, fresh, "", true);
 
     const Outcome next = Zdhost(Run("backup"));

@@ -316,6 +316,20 @@ TEST_F(WorkerStagingTest, LeftoversThatAppearAfterAnEarlierSearchAreStillPutRigh
   EXPECT_TRUE(fs::exists(parent + "/KLEIN"));
 }
 
+// A run killed while it wrote a client's file anew leaves the new file under a temporary name
+// beside it; the next run for the client removes it, and leaves what a live process is writing.
+TEST_F(WorkerStagingTest, WhatAWholeFileWriteOfAnEndedRunLeftInTheClientsFolderGoes) {
+  const std::string client = Linux("C:\\ZANDREL\\DATA\\KLEIN");
+  const std::string ended = client + "/4KLEINNG.US9.~999999999_" + host::ThisHostName() + "-3.tmp";
+  const std::string elsewhere = client + "/4KLEINNG.US9.~999999999_other-host-1.tmp";  // another machine's
+  const std::string alive = client + "/4KLEINNG.US9.~" + host::ThisProcessTag() + "-7.tmp";
+  const std::string user = client + "/NOTES.~1.tmp";  // not one of ours
+  for (const std::string& path : {ended, elsewhere, alive, user}) std::ofstream(path) << "new";
+  ASSERT_TRUE(CCltStaging::Recover(CTaxCID("KLEIN"), {"C:\\ZANDREL\\DATA\\"}, nullptr));
+  EXPECT_FALSE(fs::exists(ended));
+  for (const std::string& path : {elsewhere, alive, user}) EXPECT_TRUE(fs::exists(path)) << path;
+}
+
 // Over an existing backup, a file whose old copy has its source's size, time and permissions is
 // kept as it is (the same file, not written again); a changed file and the converted archive are
 // written anew; and the copy ends byte for byte as a backup into an empty location leaves it.

@@ -1,5 +1,6 @@
-// Names looked up ignoring case in a folder of many entries, whose listing the layer keeps: every
-// change, by this process through the layer or by anything else, is seen by the next look-up.
+// Names looked up ignoring case in folders whose listings the layer keeps (a location of many
+// entries, a client's folder of a few): every change, by this process through the layer or by
+// anything else, is seen by the next look-up.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/wait.h>
@@ -139,6 +140,57 @@ TEST_F(ListingsTest, AFolderReplacedUnderItsNameIsReadAgain) {
   Touch("loc/big/report");
   EXPECT_EQ(Found("C:\\BIG\\Report"), "loc/big/report");
   EXPECT_EQ(Found("C:\\BIG\\FILE7"), "loc/big/FILE7");
+}
+
+TEST_F(ListingsTest, AFolderMadeThroughTheLayerIsKnownFromTheStart) {
+  Touch("loc/source.txt");
+  ASSERT_TRUE(CreateDirectoryA("C:\\Staging", nullptr));
+  EXPECT_EQ(Found("C:\\STAGING\\REPORT.TXT"), "loc/Staging/REPORT.TXT");
+  ASSERT_TRUE(CopyFileA("C:\\source.txt", "C:\\Staging\\Report.txt", TRUE));
+  EXPECT_EQ(Found("C:\\STAGING\\REPORT.TXT"), "loc/Staging/Report.txt");
+  EXPECT_FALSE(CopyFileA("C:\\source.txt", "C:\\STAGING\\report.TXT", TRUE));  // the same file
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  EXPECT_EQ(Matches("C:\\Staging\\*"), ". .. Report.txt");
+
+  // Anything else that adds a name to it is still seen.
+  Settle();
+  const pid_t child = fork();
+  if (child == 0) _exit(open(Linux("loc/Staging/Other.txt").c_str(), O_CREAT | O_WRONLY, 0644) >= 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(Found("C:\\STAGING\\OTHER.TXT"), "loc/Staging/Other.txt");
+  EXPECT_EQ(Matches("C:\\Staging\\*.TXT"), "Other.txt Report.txt");
+}
+
+TEST_F(ListingsTest, SmallFoldersAreKeptInTheirOwnRoomAndChangesInThemShow) {
+  // More client-sized folders than are kept, each searched and so listed, then the location.
+  const int kFolders = 40;
+  for (int i = 0; i < kFolders; ++i) {
+    Folder("loc/client" + std::to_string(1000 + i) + "/Forms");
+    Touch("loc/client" + std::to_string(1000 + i) + "/General.dat");
+  }
+  Settle();
+  for (int i = 0; i < kFolders; ++i) ASSERT_EQ(Matches("C:\\CLIENT" + std::to_string(1000 + i) + "\\*.DAT"), "General.dat");
+  ASSERT_EQ(Found("C:\\NotThere"), "loc/NotThere");
+
+  // Another process's changes in a small folder, early and late in the room, show at once.
+  for (const int i : {0, kFolders - 1}) {
+    const std::string folder = "loc/client" + std::to_string(1000 + i);
+    const std::string dos = "C:\\CLIENT" + std::to_string(1000 + i);
+    const pid_t child = fork();
+    if (child == 0) _exit(rename(Linux(folder + "/General.dat").c_str(), Linux(folder + "/GENERAL.DAT").c_str()) == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(Found(dos + "\\general.dat"), folder + "/GENERAL.DAT");
+    EXPECT_EQ(Matches(dos + "\\*.dat"), "GENERAL.DAT");
+    Touch(folder + "/Notes.txt");
+    EXPECT_EQ(Found(dos + "\\NOTES.TXT"), folder + "/Notes.txt");
+  }
+  // The big folder kept its own room: its changes are still seen.
+  ASSERT_EQ(mkdir(Linux("loc/Later").c_str(), 0755), 0);
+  EXPECT_EQ(Found("C:\\LATER"), "loc/Later");
 }
 
 }  // namespace

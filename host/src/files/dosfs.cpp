@@ -13,6 +13,7 @@
 #include <win32/paths.h>
 
 #include "host/clients/genrec.h"
+#include "host/clients/locks.h"
 
 namespace host {
 
@@ -23,13 +24,18 @@ std::optional<std::string> LinuxPathOf(LPCTSTR dosPath) {
 
 std::string TempSibling(LPCTSTR dosPath) {
   static std::atomic<unsigned> counter{0};
-  return std::string(dosPath) + ".~" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp";
+  // The writing process's tag, so that a run after a killed one can tell what it may remove.
+  static const std::string tag = ThisProcessTag();
+  return std::string(dosPath) + ".~" + tag + "-" + std::to_string(counter++) + ".tmp";
 }
 
 bool ReplaceWith(LPCTSTR tempDosPath, LPCTSTR dosPath) {
   const std::optional<std::string> from = LinuxPathOf(tempDosPath);
   const std::optional<std::string> to = LinuxPathOf(dosPath);
-  if (from && to && std::rename(from->c_str(), to->c_str()) == 0) return true;
+  if (from && to) {
+    const zd::win32::EntryChange change({*from, *to});
+    if (std::rename(from->c_str(), to->c_str()) == 0) return true;
+  }
   const DWORD error = from && to ? (errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_WRITE_FAULT)
                                  : GetLastError();
   DeleteFileA(tempDosPath);

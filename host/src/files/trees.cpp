@@ -105,10 +105,16 @@ bool CloneLinuxTree(const std::string& from, const std::string& to,
     } else if (S_ISLNK(info.st_mode)) {
       std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
       const ssize_t length = ::readlink(source.c_str(), link.data(), link.size());
-      if (length < 0 || ::symlink(std::string(link.data(), static_cast<std::size_t>(length)).c_str(), target.c_str()) != 0)
-        return false;
+      if (length < 0) return false;
+      const zd::win32::EntryChange change({target});
+      if (::symlink(std::string(link.data(), static_cast<std::size_t>(length)).c_str(), target.c_str()) != 0) return false;
     } else if (S_ISREG(info.st_mode)) {
-      if (::link(source.c_str(), target.c_str()) != 0 && !CopyLinuxFile(source, target)) return false;
+      bool linked = false;
+      {
+        const zd::win32::EntryChange change({target});
+        linked = ::link(source.c_str(), target.c_str()) == 0;
+      }
+      if (!linked && !CopyLinuxFile(source, target)) return false;
     }
   }
   // The folder's own permissions last, so that a read-only folder could still be filled.

@@ -11,6 +11,7 @@
 #include <zlib.h>
 
 #include <win32/errors.h>
+#include <win32/files.h>
 
 #include "aes_entry.h"
 #include "host/files/cltzip.h"
@@ -391,6 +392,13 @@ bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(
 
 bool Archive::Commit(DWORD* error) {
   if (m_zip == nullptr) return false;
+  // The library writes a temporary file beside the archive and renames it to the archive's name;
+  // the Win32 layer is told once that is done, so look-ups in the folder are not held back while
+  // the archive is written.
+  struct TellWhenDone {
+    const std::string& path;
+    ~TellWhenDone() { const zd::win32::EntryChange made({path}); }
+  } tell{m_path};
   const bool empty = zip_get_num_entries(m_zip, 0) == 0;
   if (zip_close(m_zip) != 0) {
     if (error != nullptr) *error = LastZipError(m_zip);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include <win32/errors.h>
+#include <win32/files.h>
 #include <win32/paths.h>
 #include <win32/printable.h>
 #include <win32/win32.h>
@@ -230,6 +231,9 @@ void CheckRoom(const std::string& folder, unsigned long long bytes) {
 void RemoveTree(const std::string& folder) {
   std::error_code error;
   fs::remove_all(folder, error);
+  // Told to the Win32 layer once done, so that the look-ups in the parent folder are not held
+  // back while the tree goes.
+  const zd::win32::EntryChange removed({folder});
 }
 
 class Unpacker {
@@ -261,6 +265,7 @@ class Unpacker {
       std::size_t end = relative.find('/', start);
       if (end == std::string::npos) end = relative.size();
       path += "/" + relative.substr(start, end - start);
+      const zd::win32::EntryChange change({path});
       if (::mkdir(path.c_str(), kFolderMode) != 0 && errno != EEXIST)
         throw DataFileError(Kind::CannotWrite, "the folder " + Quoted(path) + " cannot be made: " + SystemText(errno));
       start = end + 1;
@@ -271,7 +276,11 @@ class Unpacker {
     const std::string path = m_root + "/" + entry.name;
     // The tree is new and every name in it was checked, so nothing can be there yet: a file that
     // is would be an entry that names it twice, or another program at work in the folder.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+    int fd = -1;
+    {
+      const zd::win32::EntryChange change({path});
+      fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+    }
     if (fd < 0)
       throw DataFileError(Kind::CannotWrite, "the file " + Quoted(path) + " cannot be made: " + SystemText(errno));
     int writeError = 0;
@@ -393,9 +402,13 @@ void PackDataFile(const std::string& folder, const std::string& dataFile, const 
     }
   }
   if (!added || !archive.Commit(&error)) {
+    const zd::win32::EntryChange change({part});
     ::unlink(part.c_str());
     throw DataFileError(Kind::CannotWrite, "the data file " + Quoted(target) + " cannot be written");
   }
+  // Every name made or removed beside the target is told to the Win32 layer, which may keep the
+  // folder's listing.
+  const zd::win32::EntryChange change({part, target});
   // A name taken meanwhile is not replaced: the link fails, and the finished file stays aside.
   if (::link(part.c_str(), target.c_str()) != 0) {
     const int linkError = errno;

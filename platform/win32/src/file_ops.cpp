@@ -11,6 +11,7 @@
 
 #include "result.h"
 #include "copy_content.h"
+#include "folder_listings.h"
 #include "open_file.h"
 #include "resolve.h"
 #include "linux_path.h"
@@ -177,8 +178,11 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttri
   auto target = Resolve(lpPathName);
   if (!target) return FALSE;
   if (target->exists) return Fail(ERROR_ALREADY_EXISTS);
-  const zd::win32::EntryChange change({target->path});
-  if (mkdir(target->path.c_str(), 0777) != 0) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+  {
+    const zd::win32::EntryChange change({target->path});
+    if (mkdir(target->path.c_str(), 0777) != 0) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+  }
+  zd::win32::detail::KeepListingOfNewFolder(target->path);
   return TRUE;
 }
 

@@ -23,12 +23,15 @@
 namespace zd::win32::detail {
 namespace {
 
-// A folder of fewer entries is read again each time: that costs little, and keeps the memory for
-// the few folders that hold thousands (a backup location, a data location and its second path).
-// At most some 200000 names are kept, a few tens of megabytes.
-constexpr std::size_t kMinKeptEntries = 64;
+// Two kinds of folder are kept, each with its own room, so that the many small ones never push
+// out the few that hold thousands (a backup location, a data location and its second path): at
+// most 4 big folders, some 200000 names, a few tens of megabytes; and the last 32 small ones (a
+// client's folders, searched for its files several times while the client is copied).
+constexpr std::size_t kMinKeptEntries = 1;
+constexpr std::size_t kMinBigEntries = 64;
 constexpr std::size_t kMaxKeptEntries = 50000;
-constexpr std::size_t kMaxKeptFolders = 4;
+constexpr std::size_t kMaxKeptBigFolders = 4;
+constexpr std::size_t kMaxKeptSmallFolders = 32;
 
 // What says a folder has not changed: the same folder (device, inode) with the same times, size
 // and link count. Every entry added, removed or renamed in it moves its change time.
@@ -69,9 +72,7 @@ bool SettledBefore(const FolderStamp& stamp, const timespec& listedAt) {
 // File systems of this machine's kernel, whose folder times change with every entry at once. A
 // network or FUSE mount may show a folder's times from its client's cache, from before a change
 // made on another machine, so its folders are always read.
-bool KeepsTimesLocally(int fd) {
-  struct statfs info {};
-  if (fstatfs(fd, &info) != 0) return false;
+bool KeepsTimesLocally(const struct statfs& info) {
   switch (static_cast<unsigned long>(info.f_type)) {
     case 0xEF53UL:      // ext2, ext3, ext4
     case 0x58465342UL:  // xfs
@@ -85,6 +86,16 @@ bool KeepsTimesLocally(int fd) {
   }
 }
 
+bool KeepsTimesLocally(int fd) {
+  struct statfs info {};
+  return fstatfs(fd, &info) == 0 && KeepsTimesLocally(info);
+}
+
+bool KeepsTimesLocally(const std::string& path) {
+  struct statfs info {};
+  return statfs(path.c_str(), &info) == 0 && KeepsTimesLocally(info);
+}
+
 // The names of one folder, by their spelling with case folded; each group in byte order.
 struct Listing {
   FolderStamp stamp;
@@ -92,6 +103,7 @@ struct Listing {
   std::uint64_t id = 0;        // tells a listing from a later one of the same folder
   std::uint64_t lastUsed = 0;  // for dropping the least recently used
   int changesUnderway = 0;     // changes of this process begun and not yet taken in
+  bool big = false;            // kept in the room of the big folders
 
   void Add(const std::string& name) {
     std::vector<std::string>& group = byFolded[UpperCase(name)];
@@ -109,8 +121,9 @@ struct Listing {
 
 // Invariant: a listing holds exactly the folder's names whenever the folder shows its stamp and no
 // change of this process is underway in it. Listings are made only from a read that began clearly
-// after the folder's last change, and every change made through this layer is taken in (by
-// looking at the changed names again) before its folder's new stamp is kept.
+// after the folder's last change, or for a folder this process has just made empty, and every
+// change made through this layer is taken in (by looking at the changed names again) before its
+// folder's new stamp is kept.
 class ListingCache {
  public:
   static ListingCache& Instance() {
@@ -156,7 +169,7 @@ class ListingCache {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
     if (found != m_listings.end() && found->second.changesUnderway > 0) return;
-    if (found == m_listings.end() && m_listings.size() >= kMaxKeptFolders) DropLeastRecentlyUsed();
+    if (found == m_listings.end()) MakeRoomFor(listing.big);
     listing.id = ++m_clock;
     listing.lastUsed = listing.id;
     m_listings[dir] = std::move(listing);
@@ -214,12 +227,17 @@ class ListingCache {
   }
 
  private:
-  void DropLeastRecentlyUsed() {
+  // Drops the least recently used listing of the kind when its room is full.
+  void MakeRoomFor(bool big) {
+    std::size_t kept = 0;
     auto oldest = m_listings.end();
-    for (auto it = m_listings.begin(); it != m_listings.end(); ++it)
+    for (auto it = m_listings.begin(); it != m_listings.end(); ++it) {
+      if (it->second.big != big) continue;
+      ++kept;
       if (it->second.changesUnderway == 0 && (oldest == m_listings.end() || it->second.lastUsed < oldest->second.lastUsed))
         oldest = it;
-    if (oldest != m_listings.end()) m_listings.erase(oldest);
+    }
+    if (kept >= (big ? kMaxKeptBigFolders : kMaxKeptSmallFolders) && oldest != m_listings.end()) m_listings.erase(oldest);
   }
 
   std::mutex m_mutex;
@@ -228,7 +246,7 @@ class ListingCache {
 };
 
 // Reads the whole folder, calling `each` with every name; the names are kept when the folder is
-// big, was read clearly after its last change and lies on a file system whose folder times can be
+// not empty, was read clearly after its last change and lies on a file system whose folder times can be
 // trusted. 0, or the errno of a folder that cannot be read.
 int ReadFolder(const std::string& dir, const std::function<void(const std::string&)>& each) {
   timespec listedAt {};
@@ -253,23 +271,35 @@ int ReadFolder(const std::string& dir, const std::function<void(const std::strin
   if (fstat(dirfd(stream.get()), &info) != 0) return 0;
   Listing listing;
   listing.stamp = StampOf(info);
+  listing.big = names.size() >= kMinBigEntries;
   if (!SettledBefore(listing.stamp, listedAt) || !KeepsTimesLocally(dirfd(stream.get()))) return 0;
   for (const std::string& name : names) listing.Add(name);
   ListingCache::Instance().Keep(dir, std::move(listing));
   return 0;
 }
 
-// The folder's status, for a folder whose listing is kept (only then is it asked for).
-std::optional<FolderStamp> KeptFolderStamp(const std::string& dir) {
+// The folder's status, for a folder whose listing is kept (only then is it asked for, unless the
+// caller has it already).
+std::optional<FolderStamp> KeptFolderStamp(const std::string& dir, const struct stat* known = nullptr) {
+  if (!ListingCache::Instance().Holds(dir)) return std::nullopt;
+  if (known != nullptr) return StampOf(*known);
   struct stat info {};
-  if (!ListingCache::Instance().Holds(dir) || stat(dir.c_str(), &info) != 0) return std::nullopt;
+  if (stat(dir.c_str(), &info) != 0) return std::nullopt;
   return StampOf(info);
 }
 
 }  // namespace
 
-EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name) {
-  if (const std::optional<FolderStamp> stamp = KeptFolderStamp(dir)) {
+void KeepListingOfNewFolder(const std::string& dir) {
+  struct stat info {};
+  if (stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !KeepsTimesLocally(dir)) return;
+  Listing listing;
+  listing.stamp = StampOf(info);
+  ListingCache::Instance().Keep(dir, std::move(listing));
+}
+
+EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name, const struct stat* dirInfo) {
+  if (const std::optional<FolderStamp> stamp = KeptFolderStamp(dir, dirInfo)) {
     if (const auto names = ListingCache::Instance().Lookup(dir, *stamp, UpperCase(name))) {
       if (names->empty()) return {};
       // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.

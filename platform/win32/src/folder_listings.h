@@ -1,5 +1,7 @@
-// The entries of a folder equal to a name ignoring case, with the names of big folders kept.
+// The entries of a folder equal to a name ignoring case, with the names of settled folders kept.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -14,8 +16,15 @@ struct EntryLookup {
 
 // The entry of `dir` equal to `name` ignoring case; of several, the one first in byte order, so
 // the choice never changes. Answered from a kept listing of the folder while the folder's status
-// shows it unchanged since; otherwise the folder is read (and, when it is big, its names kept).
-EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name);
+// shows it unchanged since; otherwise the folder is read (and, when it has settled, its names kept).
+// `dirInfo`, when given, is the folder's status just read.
+EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name,
+                                  const struct stat* dirInfo = nullptr);
+
+// Keeps an empty listing of `dir`, a folder this process has just made: the names it is given
+// afterwards are all made through this layer (a staging folder filled with copies), so it need
+// never be read to learn that a name is not in it.
+void KeepListingOfNewFolder(const std::string& dir);
 
 // Calls `each` with every name in `dir` but "." and "..", in no particular order: from the kept
 // listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.

@@ -58,10 +58,16 @@ int LetterCount(std::string_view name) {
 
 // The entry of `dir` that `name` stands for: the exact name first, otherwise the entry equal to
 // it ignoring case; of several, the one first in byte order, so the choice never changes.
-EntryLookup FindEntry(const std::string& dir, const std::string& name) {
+// `missing` is a path just found not to exist as given, so it is not looked at again; `dirInfo`
+// the folder's status, just read.
+EntryLookup FindEntry(const std::string& dir, const struct stat& dirInfo, const std::string& name,
+                      const std::string& missing) {
   struct stat info {};
-  if (lstat(JoinLinux(dir, name).c_str(), &info) == 0) return {true, name, 0};
-  if (errno != ENOENT) return {false, {}, errno};
+  const std::string exact = JoinLinux(dir, name);
+  if (exact != missing) {
+    if (lstat(exact.c_str(), &info) == 0) return {true, name, 0};
+    if (errno != ENOENT) return {false, {}, errno};
+  }
   if (LetterCount(name) <= kMaxProbedLetters) {
     // The same choice as reading the folder: every entry equal ignoring case is one of these.
     for (const std::string& variant : CaseVariants(name)) {
@@ -73,7 +79,7 @@ EntryLookup FindEntry(const std::string& dir, const std::string& name) {
     const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(dir.c_str()), closedir);
     return folder ? EntryLookup{} : EntryLookup{false, {}, errno};
   }
-  return FindEqualIgnoringCase(dir, name);
+  return FindEqualIgnoringCase(dir, name, &dirInfo);
 }
 
 std::optional<Target> Fail(unsigned long code) {
@@ -93,10 +99,12 @@ std::string JoinParts(const std::string& folder, const std::vector<std::string>&
 }
 
 // The walk, one component at a time: each is looked up as given, else ignoring case.
-std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string current, std::size_t first) {
+// `currentInfo` is the status of `current`, the folder the walk starts in.
+std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string current, struct stat currentInfo,
+                               std::size_t first, const std::string& missing) {
   for (std::size_t i = first; i < full.parts.size(); ++i) {
     const bool last = i + 1 == full.parts.size();
-    EntryLookup entry = FindEntry(current, full.parts[i]);
+    EntryLookup entry = FindEntry(current, currentInfo, full.parts[i], missing);
     if (!entry.found) {
       if (entry.error != 0 && entry.error != ENOENT) return Fail(ErrorFromErrno(entry.error));
       if (!last) return Fail(ERROR_PATH_NOT_FOUND);
@@ -104,10 +112,8 @@ std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string c
       return target;
     }
     current = JoinLinux(current, entry.name);
-    if (!last) {
-      struct stat info {};
-      if (stat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return Fail(ERROR_PATH_NOT_FOUND);
-    }
+    if (!last && (stat(current.c_str(), &currentInfo) != 0 || !S_ISDIR(currentInfo.st_mode)))
+      return Fail(ERROR_PATH_NOT_FOUND);
   }
   target.path = current;
   Refresh(target);
@@ -116,11 +122,16 @@ std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string c
 
 // What the walk finds, found with fewer calls where the names are spelt as on disk: when the
 // whole path exists as given, every component is the exact entry the walk would take first; when
-// only its folder does, the walk has just the last component left to look up.
-bool ResolveExactly(const DosPath& full, Target& target) {
+// only its folder does, the walk has just the last component left to look up. Otherwise
+// `missing` is the path when it was not there as given.
+bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
   const std::string path = JoinParts(target.volume.folder, full.parts, full.parts.size());
   struct stat linkInfo {};
-  if (lstat(path.c_str(), &linkInfo) == 0) {
+  if (lstat(path.c_str(), &linkInfo) != 0) {
+    if (errno == ENOENT) missing = path;
+    return false;
+  }
+  {
     target.path = path;
     target.exists = true;
     target.isLink = S_ISLNK(linkInfo.st_mode);
@@ -129,18 +140,15 @@ bool ResolveExactly(const DosPath& full, Target& target) {
     if (!target.reachable) target.info = {};
     return true;
   }
-  return false;
 }
 
-std::optional<Target> Walk(const DosPath& full, Target target) {
-  if (full.parts.size() >= 2) {
-    const std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
-    struct stat info {};
-    if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-      return WalkFrom(full, std::move(target), folder, full.parts.size() - 1);
-  }
-  const std::string root = target.volume.folder;
-  return WalkFrom(full, std::move(target), root, 0);
+// The folder of the last component, spelt as given, when it exists (which says the volume's
+// folder is there too), with its status.
+std::optional<std::string> FolderAsGiven(const DosPath& full, const Target& target, struct stat& info) {
+  if (full.parts.size() < 2) return std::nullopt;
+  std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
+  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
+  return folder;
 }
 
 }  // namespace
@@ -192,16 +200,22 @@ std::optional<Target> Resolve(const DosPath& full) {
   Target target;
   target.dos = full;
   target.volume = *volume;
-  // A path below the volume's folder that exists as given says the folder is there; only
-  // otherwise is the folder itself looked at.
-  if (!full.parts.empty() && ResolveExactly(full, target)) return target;
+  // A path below the volume's folder that exists as given, or whose folder does, says the
+  // volume's folder is there; only otherwise is the volume's folder itself looked at.
+  std::string missing;
+  if (!full.parts.empty()) {
+    if (ResolveExactly(full, target, missing)) return target;
+    struct stat folderInfo {};
+    if (const std::optional<std::string> folder = FolderAsGiven(full, target, folderInfo))
+      return WalkFrom(full, std::move(target), *folder, folderInfo, full.parts.size() - 1, missing);
+  }
   struct stat rootInfo {};
   if (stat(volume->folder.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) {
     const bool media = volume->type == DRIVE_REMOVABLE || volume->type == DRIVE_CDROM;
     return Fail(media ? ERROR_NOT_READY : ERROR_PATH_NOT_FOUND);
   }
-  if (ResolveExactly(full, target)) return target;
-  return Walk(full, std::move(target));
+  const std::string root = target.volume.folder;
+  return WalkFrom(full, std::move(target), root, rootInfo, 0, missing);
 }
 
 void Refresh(Target& target) {

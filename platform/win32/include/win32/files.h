@@ -91,10 +91,12 @@ int _access(const char* path, int mode);
 namespace zd::win32 {
 
 // Made just before, and ended just after, a change of folder entries (a name created, removed or
-// renamed), given the Linux paths of the entries. Name look-ups keep the listings of big folders
-// while the folder's status shows no change; a change made inside an EntryChange is taken into
-// them, where any other change makes the folder be read again. The file calls above use it; code
-// that changes a big folder with Linux calls may use it too, so the folder need not be read again.
+// renamed), given the Linux paths of the entries. Name look-ups keep the listings of folders while
+// the folder's status shows no change; a change made inside an EntryChange is taken into them,
+// where any other change makes the folder be read again. The file calls above use it, and so must
+// code of this process that changes with Linux calls a folder the file calls also change: a change
+// of its own made just after one of theirs could fall in the same tick of the file system's clock
+// and leave the folder's times as the listing knows them.
 class EntryChange {
  public:
   explicit EntryChange(std::initializer_list<std::string_view> linuxPaths);
