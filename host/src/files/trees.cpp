@@ -3,6 +3,7 @@
 // and how two folders nest.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,14 +173,43 @@ std::optional<std::string> MappedPath(const CString& dosPath) {
 }
 
 // The folder as it lies on disk: its links followed as far as it exists.
+// Where an existing folder or file is, links followed, as the kernel names what it opened: three
+// system calls, where resolving a path name by name costs two or three for each of its folders.
+std::optional<fs::path> KernelPathOf(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  char buffer[PATH_MAX + 1];
+  const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, PATH_MAX);
+  ::close(fd);
+  if (length <= 0 || buffer[0] != '/') return std::nullopt;
+  const std::string named(buffer, static_cast<std::size_t>(length));
+  // Removed meanwhile: the name says so, and it no longer names the folder.
+  if (named.size() >= 10 && named.compare(named.size() - 10, 10, " (deleted)") == 0) return std::nullopt;
+  return fs::path(named);
+}
+
+// The path with its links resolved as far as it exists, the rest appended as given (what
+// weakly_canonical gives for the paths of the drive table, which hold no "." or "..").
+fs::path ResolvedAsFarAsItExists(const fs::path& path) {
+  fs::path head = path;
+  fs::path tail;
+  while (!head.empty() && head != head.root_path()) {
+    if (const std::optional<fs::path> found = KernelPathOf(head)) return tail.empty() ? *found : *found / tail;
+    if (errno != ENOENT && errno != ENOTDIR) break;
+    tail = tail.empty() ? head.filename() : head.filename() / tail;
+    head = head.parent_path();
+  }
+  std::error_code error;
+  const fs::path resolved = fs::weakly_canonical(path, error);
+  return error ? path.lexically_normal() : resolved;
+}
+
 fs::path OnDisk(LPCTSTR dosPath) {
   CString folder(dosPath != nullptr ? dosPath : "");
   TermPath(folder, 0);
   const std::optional<std::string> linux = MappedPath(folder);
   if (!linux) return fs::path();
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(*linux, error);
-  return error ? fs::path(*linux).lexically_normal() : resolved;
+  return ResolvedAsFarAsItExists(fs::path(*linux).lexically_normal());
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {

@@ -14,6 +14,9 @@ DWORD AttributesOf(const struct stat& info);
 FILETIME ToFileTime(const struct timespec& time);
 // The birth time where the file system keeps one, else the modification time.
 struct timespec CreationTimeOf(int dirFd, const char* path, const struct stat& info);
+// The status of `path` itself (a link is not followed) and its creation time as above, in one
+// system call; false with errno set when it cannot be read.
+bool StatusWithCreationTime(const char* path, struct stat& info, struct timespec& created);
 
 inline DWORD HighPart(unsigned long long value) { return static_cast<DWORD>(value >> 32); }
 inline DWORD LowPart(unsigned long long value) { return static_cast<DWORD>(value & 0xFFFFFFFFu); }

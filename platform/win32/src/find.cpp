@@ -42,7 +42,8 @@ HandleTable<Search>& Searches() {
 // A link is a plain entry: its target's figures when that is a file, never a folder.
 bool DescribeEntry(const std::string& path, FoundEntry& entry) {
   struct stat linkInfo {};
-  if (lstat(path.c_str(), &linkInfo) != 0) return false;
+  struct timespec created {};
+  if (!StatusWithCreationTime(path.c_str(), linkInfo, created)) return false;
   entry.info = linkInfo;
   entry.created = linkInfo.st_mtim;
   if (S_ISLNK(linkInfo.st_mode)) {
@@ -55,7 +56,7 @@ bool DescribeEntry(const std::string& path, FoundEntry& entry) {
     return true;
   }
   entry.attributes = AttributesOf(linkInfo);
-  entry.created = CreationTimeOf(AT_FDCWD, path.c_str(), linkInfo);
+  entry.created = created;
   return true;
 }
 
