@@ -172,7 +172,6 @@ std::optional<std::string> MappedPath(const CString& dosPath) {
   return *above + "/" + name.str();
 }
 
-// The folder as it lies on disk: its links followed as far as it exists.
 // Where an existing folder or file is, links followed, as the kernel names what it opened: three
 // system calls, where resolving a path name by name costs two or three for each of its folders.
 std::optional<fs::path> KernelPathOf(const fs::path& path) {
@@ -204,6 +203,7 @@ fs::path ResolvedAsFarAsItExists(const fs::path& path) {
   return error ? path.lexically_normal() : resolved;
 }
 
+// The folder as it lies on disk: its links followed as far as it exists.
 fs::path OnDisk(LPCTSTR dosPath) {
   CString folder(dosPath != nullptr ? dosPath : "");
   TermPath(folder, 0);
