@@ -370,5 +370,24 @@ TEST_F(WorkerStagingTest, AnUnchangedFileIsKeptOverAnExistingBackupAndTheCopyIsT
   }
 }
 
+// A file whose name changed only in case since the last backup is copied under its new spelling
+// (its old copy, the same bytes under the old spelling, is no copy of it): the new copy is what a
+// backup into an empty location gives, that file included.
+TEST_F(WorkerStagingTest, AFileRenamedInCaseSinceTheBackupIsCopiedUnderItsNewSpelling) {
+  ASSERT_EQ(Backup({"KLEIN"}, kBackup).codes, std::vector<StatusCode>{StatusCode::Done});
+  const std::string data = Linux(std::string(kData) + "KLEIN");
+  fs::rename(data + "/8KLEINPR.US9", data + "/8kleinpr.us9");
+
+  ASSERT_EQ(Backup({"KLEIN"}, kBackup, kYesToAll).codes, std::vector<StatusCode>{StatusCode::Done});
+  ASSERT_EQ(Backup({"KLEIN"}, "E:\\FULL\\").codes, std::vector<StatusCode>{StatusCode::Done});
+  auto withoutGeneralFile = [](std::map<std::string, std::string> digest) {
+    digest.erase("8KLEINNG.US9");  // it carries the time of its own backup
+    return digest;
+  };
+  const std::map<std::string, std::string> full = withoutGeneralFile(Digest(Linux("E:\\FULL\\KLEIN")));
+  ASSERT_EQ(full.count("8kleinpr.us9"), 1u);
+  EXPECT_EQ(withoutGeneralFile(Digest(Linux(std::string(kBackup) + "KLEIN"))), full);
+}
+
 }  // namespace
 }  // namespace worker_test

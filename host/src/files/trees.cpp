@@ -289,6 +289,10 @@ BOOL VEKFile::IsUnchangedCopy(LPCTSTR copy, LPCTSTR source) {
   const std::optional<std::string> linuxCopy = host::LinuxPathOf(copy);
   const std::optional<std::string> linuxSource = host::LinuxPathOf(source);
   if (!linuxCopy || !linuxSource) return FALSE;
+  CString folder;
+  CString name;
+  VEKFile::SplitPath(copy, &folder, &name);
+  if (fs::path(*linuxCopy).filename().string() != name.str()) return FALSE;
   struct stat kept {};
   struct stat from {};
   if (::lstat(linuxCopy->c_str(), &kept) != 0 || ::stat(linuxSource->c_str(), &from) != 0) return FALSE;

@@ -156,7 +156,9 @@ class VEKFile {
   // Whether copy is what copying source over it would leave, as far as the file system tells
   // without reading them: a plain file (no link) that another name shares — a file carried over
   // from an old copy by CloneTree — with source's size, modification time to the nanosecond and
-  // permissions, and writable. Such a copy can stay where it is instead of being written again.
+  // permissions, and writable, and whose name on disk is spelt as copy's (a copy whose name
+  // differs in case would keep the old spelling). Such a copy can stay where it is instead of
+  // being written again.
   static BOOL IsUnchangedCopy(LPCTSTR copy, LPCTSTR source);
   // How a folder lies against another on disk, both resolved as the drive table maps them, with
   // their links followed and names compared ignoring case: the same folder, inside the other,
