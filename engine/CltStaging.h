@@ -85,9 +85,9 @@ class CCltStaging {
   // Puts right what an interrupted run left for the client in the given parent folders: a
   // recorded commit of a process that has ended is finished, its staging folders without a record
   // go, and so does what a whole-file write of such a process left in the client's own folders
-  // (its general file written anew). The records of finished commits stay (their paths are added to *records, when given), for
-  // the caller to delete once the client is listed. False, with the last error set, when a client
-  // folder cannot be made whole.
+  // (its general file written anew). The records of finished commits stay (their paths are
+  // added to *records, when given), for the caller to delete once the client is listed. False,
+  // with the last error set, when a client folder cannot be made whole.
   static bool Recover(const CTaxCID& id, const std::vector<CString>& parents, std::vector<CString>* records);
   // Every leftover of ended processes in a backup location: temporary files go, each client's
   // leftovers are put right. Returns the records of the commits found finished, whose clients the
