@@ -1,5 +1,7 @@
 #include "host/app/workpool.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +15,8 @@
 namespace host {
 
 namespace {
+
+constexpr int kAllocatorArenas = 4;
 
 // A piece of queued work that either a thread of the pool or the one waiting for it runs: who
 // moves it from Pending to Running first runs it.
@@ -106,6 +110,10 @@ WorkPool& WorkPool::Shared() {
 }
 
 WorkPool::WorkPool(std::size_t threads) : m_threads(0), m_queue(new Queue) {
+  // Each thread would get an allocator arena of its own, which keeps much of what the thread
+  // freed: with four shared by all, a backup of 4000 clients holds 59 MiB instead of 71 MiB, and
+  // runs no slower (docs/benchmarks.md, "Memory").
+  mallopt(M_ARENA_MAX, kAllocatorArenas);
   for (std::size_t i = 0; i < threads; ++i) {
     try {
       std::thread([queue = m_queue] { queue->Serve(); }).detach();
