@@ -180,7 +180,7 @@ std::optional<fs::path> KernelPathOf(const fs::path& path) {
   char buffer[PATH_MAX + 1];
   const ssize_t length = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buffer, PATH_MAX);
   ::close(fd);
-  if (length <= 0 || buffer[0] != '/') return std::nullopt;
+  if (length <= 0 || length >= PATH_MAX || buffer[0] != '/') return std::nullopt;  // none, or cut short
   const std::string named(buffer, static_cast<std::size_t>(length));
   // Removed meanwhile: the name says so, and it no longer names the folder.
   if (named.size() >= 10 && named.compare(named.size() - 10, 10, " (deleted)") == 0) return std::nullopt;
