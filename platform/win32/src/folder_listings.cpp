@@ -246,8 +246,8 @@ class ListingCache {
 };
 
 // Reads the whole folder, calling `each` with every name; the names are kept when the folder is
-// not empty, was read clearly after its last change and lies on a file system whose folder times can be
-// trusted. 0, or the errno of a folder that cannot be read.
+// not empty, was read clearly after its last change and lies on a file system whose folder times
+// can be trusted. 0, or the errno of a folder that cannot be read.
 int ReadFolder(const std::string& dir, const std::function<void(const std::string&)>& each) {
   timespec listedAt {};
   clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);

@@ -131,15 +131,13 @@ bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
     if (errno == ENOENT) missing = path;
     return false;
   }
-  {
-    target.path = path;
-    target.exists = true;
-    target.isLink = S_ISLNK(linkInfo.st_mode);
-    target.info = linkInfo;
-    target.reachable = !target.isLink || stat(path.c_str(), &target.info) == 0;
-    if (!target.reachable) target.info = {};
-    return true;
-  }
+  target.path = path;
+  target.exists = true;
+  target.isLink = S_ISLNK(linkInfo.st_mode);
+  target.info = linkInfo;
+  target.reachable = !target.isLink || stat(path.c_str(), &target.info) == 0;
+  if (!target.reachable) target.info = {};
+  return true;
 }
 
 // The folder of the last component, spelt as given, when it exists (which says the volume's
