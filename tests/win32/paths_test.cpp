@@ -68,6 +68,13 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
   Folder("c/few/aB");
   Folder("c/few/Ab");
   Write("c/few/X1y2.d4", "x");
+  // A folder too big to read for a name of few letters: its spellings are tried one by one.
+  Folder("c/many/aB");
+  Folder("c/many/Ab");
+  for (int i = 0; i < 1500; ++i) Write("c/many/filler" + std::to_string(i), "");
+  struct stat many {};
+  ASSERT_EQ(stat(Linux("c/many").c_str(), &many), 0);
+  ASSERT_GT(many.st_size, 16 * 1024) << "a folder of many blocks";
   Drives().SetShare("\\\\Server\\Share", Folder("share"));
   Write("share/Docs/a.doc", "x");
   const FullPathCase cases[] = {
@@ -79,6 +86,10 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
       {"C:\\few\\AB", "c/few/Ab"},
       {"C:\\few\\x1Y2.D4", "c/few/X1y2.d4"},
       {"C:\\few\\x1y3.D4", "c/few/x1y3.D4"},  // a new name as given
+      {"C:\\many\\ab", "c/many/Ab"},
+      {"C:\\many\\AB", "c/many/Ab"},
+      {"C:\\many\\Fill", "c/many/Fill"},
+      {"C:\\Data\\clients\\file.TXT", "c/Data/Clients/file.TXT"},  // a folder spelt otherwise further up
       {"\\\\SERVER\\share\\docs\\A.DOC", "share/Docs/a.doc"},
       {"C:\\..\\..\\Data", "c/Data"},           // never above the drive's folder
       {"C:\\", "c"},

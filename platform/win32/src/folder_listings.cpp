@@ -298,16 +298,22 @@ void KeepListingOfNewFolder(const std::string& dir) {
   ListingCache::Instance().Keep(dir, std::move(listing));
 }
 
+std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, const std::string& name,
+                                                       const struct stat* dirInfo) {
+  const std::optional<FolderStamp> stamp = KeptFolderStamp(dir, dirInfo);
+  if (!stamp) return std::nullopt;
+  const auto names = ListingCache::Instance().Lookup(dir, *stamp, UpperCase(name));
+  if (!names) return std::nullopt;
+  if (names->empty()) return EntryLookup{};
+  // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.
+  struct stat entry {};
+  if (lstat(JoinLinux(dir, names->front()).c_str(), &entry) == 0) return EntryLookup{true, names->front(), 0};
+  ListingCache::Instance().Forget(dir);
+  return std::nullopt;
+}
+
 EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name, const struct stat* dirInfo) {
-  if (const std::optional<FolderStamp> stamp = KeptFolderStamp(dir, dirInfo)) {
-    if (const auto names = ListingCache::Instance().Lookup(dir, *stamp, UpperCase(name))) {
-      if (names->empty()) return {};
-      // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.
-      struct stat entry {};
-      if (lstat(JoinLinux(dir, names->front()).c_str(), &entry) == 0) return {true, names->front(), 0};
-      ListingCache::Instance().Forget(dir);
-    }
-  }
+  if (std::optional<EntryLookup> kept = KeptEntryEqualIgnoringCase(dir, name, dirInfo)) return std::move(*kept);
   EntryLookup result;
   result.error = ReadFolder(dir, [&](const std::string& candidate) {
     if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace zd::win32::detail {
@@ -20,6 +21,11 @@ struct EntryLookup {
 // `dirInfo`, when given, is the folder's status just read.
 EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name,
                                   const struct stat* dirInfo = nullptr);
+
+// The same, answered only from a kept listing of the folder that is current; nothing when the
+// folder would have to be read.
+std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, const std::string& name,
+                                                       const struct stat* dirInfo = nullptr);
 
 // Keeps an empty listing of `dir`, a folder this process has just made: the names it is given
 // afterwards are all made through this layer (a staging folder filled with copies), so it need

@@ -45,9 +45,11 @@ std::vector<std::string> CaseVariants(const std::string& name) {
   return variants;
 }
 
-// A name with this many letters or fewer is looked up by trying each of its spellings, which
-// costs less than reading a folder of many entries (client folders in a location of thousands).
+// A name with this many letters or fewer is looked up in a folder of many entries (client folders
+// in a location of thousands) by trying each of its spellings, which costs less than reading the
+// folder. A folder of a few blocks is read in a handful of calls, and its names are kept.
 constexpr int kMaxProbedLetters = 4;
+constexpr off_t kMaxReadFirstBytes = 16 * 1024;
 
 int LetterCount(std::string_view name) {
   int letters = 0;
@@ -68,7 +70,9 @@ EntryLookup FindEntry(const std::string& dir, const struct stat& dirInfo, const 
     if (lstat(exact.c_str(), &info) == 0) return {true, name, 0};
     if (errno != ENOENT) return {false, {}, errno};
   }
-  if (LetterCount(name) <= kMaxProbedLetters) {
+  // A kept listing answers without a call (a new staging folder, a client's folder just searched).
+  if (std::optional<EntryLookup> kept = KeptEntryEqualIgnoringCase(dir, name, &dirInfo)) return std::move(*kept);
+  if (LetterCount(name) <= kMaxProbedLetters && dirInfo.st_size > kMaxReadFirstBytes) {
     // The same choice as reading the folder: every entry equal ignoring case is one of these.
     for (const std::string& variant : CaseVariants(name)) {
       if (variant == name) continue;
@@ -122,8 +126,8 @@ std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string c
 
 // What the walk finds, found with fewer calls where the names are spelt as on disk: when the
 // whole path exists as given, every component is the exact entry the walk would take first; when
-// only its folder does, the walk has just the last component left to look up. Otherwise
-// `missing` is the path when it was not there as given.
+// only some folder above it does, the walk has just the components below that left to look up.
+// Otherwise `missing` is the path when it was not there as given.
 bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
   const std::string path = JoinParts(target.volume.folder, full.parts, full.parts.size());
   struct stat linkInfo {};
@@ -140,13 +144,25 @@ bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
   return true;
 }
 
-// The folder of the last component, spelt as given, when it exists (which says the volume's
-// folder is there too), with its status.
-std::optional<std::string> FolderAsGiven(const DosPath& full, const Target& target, struct stat& info) {
-  if (full.parts.size() < 2) return std::nullopt;
-  std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
-  if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
-  return folder;
+// The deepest folder above the last component that exists spelt as given (which says the
+// volume's folder is there too), with its status and the number of components it spans: the walk
+// from there takes the same entries as the walk from the volume's folder, which would take the
+// exact names first. Looked for upwards only past folders that are not there.
+struct FolderFound {
+  std::string path;
+  std::size_t parts = 0;
+};
+
+std::optional<FolderFound> DeepestFolderAsGiven(const DosPath& full, const Target& target, struct stat& info) {
+  for (std::size_t count = full.parts.size(); count-- > 1;) {
+    std::string folder = JoinParts(target.volume.folder, full.parts, count);
+    if (stat(folder.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return std::nullopt;
+      return FolderFound{std::move(folder), count};
+    }
+    if (errno != ENOENT) return std::nullopt;
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -204,8 +220,8 @@ std::optional<Target> Resolve(const DosPath& full) {
   if (!full.parts.empty()) {
     if (ResolveExactly(full, target, missing)) return target;
     struct stat folderInfo {};
-    if (const std::optional<std::string> folder = FolderAsGiven(full, target, folderInfo))
-      return WalkFrom(full, std::move(target), *folder, folderInfo, full.parts.size() - 1, missing);
+    if (std::optional<FolderFound> folder = DeepestFolderAsGiven(full, target, folderInfo))
+      return WalkFrom(full, std::move(target), std::move(folder->path), folderInfo, folder->parts, missing);
   }
   struct stat rootInfo {};
   if (stat(volume->folder.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) {
