@@ -39,8 +39,21 @@ bool CopyByReadWrite(int in, int out) {
   }
 }
 
-bool CopyData(int in, int out, off_t size) {
+// The device whose file system last refused to share a file's blocks (ext4 always does): a copy
+// on it goes straight to copy_file_range. A refusal for reasons of the one file, or of two file
+// systems, is not kept.
+std::atomic<dev_t> g_cloneRefusedOn{0};
+
+bool CloneData(int in, int out, dev_t device) {
+  if (device != 0 && g_cloneRefusedOn.load(std::memory_order_relaxed) == device) return false;
   if (ioctl(out, FICLONE, in) == 0) return true;
+  // Refused for want of support only after both files were found on one mount, the source's.
+  if (errno == EOPNOTSUPP) g_cloneRefusedOn.store(device, std::memory_order_relaxed);
+  return false;
+}
+
+bool CopyData(int in, int out, off_t size, dev_t device) {
+  if (CloneData(in, out, device)) return true;
   loff_t inOffset = 0;
   bool inKernel = true;
   while (inKernel && inOffset < size) {
@@ -125,7 +138,7 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
     return false;
   }
 
-  bool ok = CopyData(sourceFd, out.Get(), info.st_size) && fchmod(out.Get(), info.st_mode & 0777) == 0;
+  bool ok = CopyData(sourceFd, out.Get(), info.st_size, info.st_dev) && fchmod(out.Get(), info.st_mode & 0777) == 0;
   int err = ok ? 0 : errno;
   // A write error of a network file system may show only when the file closes.
   if (!out.Close() && ok) {

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -74,12 +75,28 @@ void RemoveMarks(int fd, const std::vector<off_t>& placed) {
   }
 }
 
-bool Conflicts(int fd, unsigned rights, unsigned shared) {
-  for (unsigned right : kRights) {
-    if ((rights & right) != 0 && OtherMarkIn(fd, DenyRegion(right))) return true;
-    if ((shared & right) == 0 && OtherMarkIn(fd, AccessRegion(right))) return true;
+// Whether another open holds a mark in any of the regions, each looked at once: adjacent regions
+// are probed as one range, since a mark anywhere in them is a conflict all the same.
+bool OtherMarkInAny(int fd, std::vector<off_t> regions) {
+  std::sort(regions.begin(), regions.end());
+  for (std::size_t first = 0; first < regions.size();) {
+    std::size_t last = first;
+    while (last + 1 < regions.size() && regions[last + 1] == regions[last] + kRegionSize) ++last;
+    if (OtherMarkIn(fd, regions[first], static_cast<off_t>(last - first + 1) * kRegionSize)) return true;
+    first = last + 1;
   }
   return false;
+}
+
+// The regions an open with these rights and sharing must find free of others' marks: the deny
+// marks of what it asks for, the access marks of what it does not share.
+bool Conflicts(int fd, unsigned rights, unsigned shared) {
+  std::vector<off_t> regions;
+  for (unsigned right : kRights) {
+    if ((rights & right) != 0) regions.push_back(DenyRegion(right));
+    if ((shared & right) == 0) regions.push_back(AccessRegion(right));
+  }
+  return OtherMarkInAny(fd, std::move(regions));
 }
 
 }  // namespace
@@ -118,9 +135,10 @@ bool PlaceShareMarks(int fd, bool readable, unsigned rights, unsigned shared) {
 }
 
 bool OthersDeny(int fd, unsigned rights) {
+  std::vector<off_t> regions;
   for (unsigned right : kRights)
-    if ((rights & right) != 0 && OtherMarkIn(fd, DenyRegion(right))) return true;
-  return false;
+    if ((rights & right) != 0) regions.push_back(DenyRegion(right));
+  return OtherMarkInAny(fd, std::move(regions));
 }
 
 bool PlaceRangeLock(int fd, bool readable, unsigned long long offset, unsigned long long length, bool exclusive) {
