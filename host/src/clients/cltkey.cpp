@@ -1,5 +1,7 @@
 #include "host/clients/cltkey.h"
 
+#include <win32/files.h>
+
 #include <algorithm>
 #include <ctime>
 
@@ -56,7 +58,10 @@ BOOL CTaxCltKey::bAttach(const CTaxCID& id, bool bReport) {
 
 BOOL CTaxCltKey::AttachFile(const CTaxCID& id, const CString& generalFile, TaxSys sys) {
   host::GeneralRecord record;
-  if (!VEKFile::Exist(generalFile) || VEKFile::IsDir(generalFile) || !record.ReadFile(generalFile)) return FALSE;
+  // One look at the name says both that it is there and that it is no folder.
+  const DWORD attributes = GetFileAttributesA(generalFile);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return FALSE;
+  if (!record.ReadFile(generalFile)) return FALSE;
   static_cast<CCltRef&>(*this) = CCltRef();
   SetCltID(id);
   record.ApplyTo(*this);

@@ -88,8 +88,9 @@ bool ReadWholeFile(LPCTSTR dosPath, std::string* data) {
       SetLastError(error);
       return false;
     }
-    if (got == 0) break;
     read.append(buffer, got);
+    // ReadFile gives less than asked only at the end of the file.
+    if (got < sizeof buffer) break;
   }
   CloseHandle(file);
   *data = std::move(read);
