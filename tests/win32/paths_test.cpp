@@ -71,6 +71,7 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
   // A folder too big to read for a name of few letters: its spellings are tried one by one.
   Folder("c/many/aB");
   Folder("c/many/Ab");
+  Folder("c/many/x1Y2.d4");
   for (int i = 0; i < 1500; ++i) Write("c/many/filler" + std::to_string(i), "");
   struct stat many {};
   ASSERT_EQ(stat(Linux("c/many").c_str(), &many), 0);
@@ -88,6 +89,7 @@ TEST_F(PathsTest, ComponentsAreFoundIgnoringCaseAndNewNamesKeepTheirCase) {
       {"C:\\few\\x1y3.D4", "c/few/x1y3.D4"},  // a new name as given
       {"C:\\many\\ab", "c/many/Ab"},
       {"C:\\many\\AB", "c/many/Ab"},
+      {"C:\\many\\X1y2.D4", "c/many/x1Y2.d4"},
       {"C:\\many\\Fill", "c/many/Fill"},
       {"C:\\Data\\clients\\file.TXT", "c/Data/Clients/file.TXT"},  // a folder spelt otherwise further up
       {"\\\\SERVER\\share\\docs\\A.DOC", "share/Docs/a.doc"},

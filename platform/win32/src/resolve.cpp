@@ -45,10 +45,13 @@ std::vector<std::string> CaseVariants(const std::string& name) {
   return variants;
 }
 
-// A name with this many letters or fewer is looked up in a folder of many entries (client folders
-// in a location of thousands) by trying each of its spellings, which costs less than reading the
-// folder. A folder of a few blocks is read in a handful of calls, and its names are kept.
+// A name with this many letters or fewer is looked up by trying each of its spellings, which
+// costs less than reading a folder of many entries (client folders in a location of thousands) or
+// one that changes all the time (a data location a restore fills), whose names are not kept. A
+// name of more than two letters has eight spellings or more: in a folder of a few blocks, reading
+// it takes fewer calls, and its names are kept once it has settled.
 constexpr int kMaxProbedLetters = 4;
+constexpr int kMaxAlwaysProbedLetters = 2;
 constexpr off_t kMaxReadFirstBytes = 16 * 1024;
 
 int LetterCount(std::string_view name) {
@@ -56,6 +59,11 @@ int LetterCount(std::string_view name) {
   for (const char c : name)
     if (FoldCase(c) >= 'A' && FoldCase(c) <= 'Z') ++letters;
   return letters;
+}
+
+bool ProbeSpellings(std::string_view name, const struct stat& dirInfo) {
+  const int letters = LetterCount(name);
+  return letters <= kMaxAlwaysProbedLetters || (letters <= kMaxProbedLetters && dirInfo.st_size > kMaxReadFirstBytes);
 }
 
 // The entry of `dir` that `name` stands for: the exact name first, otherwise the entry equal to
@@ -72,7 +80,7 @@ EntryLookup FindEntry(const std::string& dir, const struct stat& dirInfo, const 
   }
   // A kept listing answers without a call (a new staging folder, a client's folder just searched).
   if (std::optional<EntryLookup> kept = KeptEntryEqualIgnoringCase(dir, name, &dirInfo)) return std::move(*kept);
-  if (LetterCount(name) <= kMaxProbedLetters && dirInfo.st_size > kMaxReadFirstBytes) {
+  if (ProbeSpellings(name, dirInfo)) {
     // The same choice as reading the folder: every entry equal ignoring case is one of these.
     for (const std::string& variant : CaseVariants(name)) {
       if (variant == name) continue;
