@@ -129,8 +129,9 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
   UniqueFd out;
   for (int attempt = 0; attempt < 100 && !out.Valid(); ++attempt) {
     temporary = TemporaryName(destination, attempt);
-    const EntryChange change({temporary});
+    EntryChange change({temporary});
     out = UniqueFd(open(temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.Valid()) change.Succeeded({temporary});
     if (!out.Valid() && errno != EEXIST) break;
   }
   if (!out.Valid()) {
@@ -150,10 +151,12 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
     err = errno;
   }
   if (ok) {
-    const EntryChange change({temporary, destination});
+    EntryChange change({temporary, destination});
     if ((noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0) {
       ok = false;
       err = errno;
+    } else {
+      change.Succeeded({destination}, {temporary});
     }
   }
   if (!ok) {

@@ -132,8 +132,11 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
   }
   int renamed = 0;
   {
-    const zd::win32::EntryChange change({source->path, to});
+    zd::win32::EntryChange change({source->path, to});
     renamed = replacing ? rename(source->path.c_str(), to.c_str()) : zd::win32::detail::RenameNoReplace(source->path, to);
+    // A rename onto another link of the same file leaves both, so only a rename that replaced
+    // nothing is known to have moved the name.
+    if (renamed == 0 && !replacing) change.Succeeded({to}, {source->path});
   }
   if (renamed == 0) {
     if ((dwFlags & MOVEFILE_WRITE_THROUGH) != 0 && !zd::win32::detail::SyncFolderOf(to)) return FailErrno();
@@ -169,8 +172,9 @@ BOOL DeleteFileA(LPCSTR lpFileName) {
     if (target->IsReadOnly()) return Fail(ERROR_ACCESS_DENIED);
     if (DeniedElsewhere(*target, zd::win32::detail::kRightDelete)) return Fail(ERROR_SHARING_VIOLATION);
   }
-  const zd::win32::EntryChange change({target->path});
+  zd::win32::EntryChange change({target->path});
   if (unlink(target->path.c_str()) != 0) return FailErrno();
+  change.Succeeded({}, {target->path});
   return TRUE;
 }
 
@@ -179,8 +183,9 @@ BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES /*lpSecurityAttri
   if (!target) return FALSE;
   if (target->exists) return Fail(ERROR_ALREADY_EXISTS);
   {
-    const zd::win32::EntryChange change({target->path});
+    zd::win32::EntryChange change({target->path});
     if (mkdir(target->path.c_str(), 0777) != 0) return FailErrno(zd::win32::ExistsError::kAlreadyExists);
+    change.Succeeded({target->path});
   }
   zd::win32::detail::KeepListingOfNewFolder(target->path);
   return TRUE;
@@ -192,8 +197,9 @@ BOOL RemoveDirectoryA(LPCSTR lpPathName) {
   if (!target->exists) return Fail(ERROR_FILE_NOT_FOUND);
   if (target->dos.IsRoot()) return Fail(ERROR_ACCESS_DENIED);
   if (target->isLink || !target->IsDirectory()) return Fail(ERROR_DIRECTORY);
-  const zd::win32::EntryChange change({target->path});
+  zd::win32::EntryChange change({target->path});
   if (rmdir(target->path.c_str()) != 0) return FailErrno();
+  change.Succeeded({}, {target->path});
   return TRUE;
 }
 

@@ -96,6 +96,13 @@ bool KeepsTimesLocally(const std::string& path) {
   return statfs(path.c_str(), &info) == 0 && KeepsTimesLocally(info);
 }
 
+// A name a change touched, and how the change left it when the caller knows.
+enum class NameOutcome { kLookAgain, kPresent, kGone };
+struct ChangedName {
+  std::string name;
+  NameOutcome known = NameOutcome::kLookAgain;
+};
+
 // The names of one folder, by their spelling with case folded; each group in byte order.
 struct Listing {
   FolderStamp stamp;
@@ -199,14 +206,23 @@ class ListingCache {
     return listing.id;
   }
 
-  // After the change: each changed name is looked at again and the folder's new stamp kept. Under
-  // the lock, so two changes of the same name are taken in in the order they were made.
-  void EndChange(const std::string& dir, std::uint64_t id, const std::vector<std::string>& names) {
+  // After the change: each changed name whose outcome the caller does not know is looked at again,
+  // and the folder's new stamp kept. Under the lock, so two changes of the same name are taken in
+  // in the order they were made.
+  void EndChange(const std::string& dir, std::uint64_t id, const std::vector<ChangedName>& names) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
     if (found == m_listings.end() || found->second.id != id) return;
     Listing& listing = found->second;
-    for (const std::string& name : names) {
+    for (const auto& [name, known] : names) {
+      if (known == NameOutcome::kPresent) {
+        listing.Add(name);
+        continue;
+      }
+      if (known == NameOutcome::kGone) {
+        listing.Remove(name);
+        continue;
+      }
       struct stat info {};
       if (lstat(JoinLinux(dir, name).c_str(), &info) == 0) {
         listing.Add(name);
@@ -346,14 +362,40 @@ EntryChange::EntryChange(std::initializer_list<std::string_view> linuxPaths) {
       if (id == 0) continue;
       joined = m_folders.insert(m_folders.end(), Folder{folder, id, {}});
     }
-    joined->names.push_back(name);
+    joined->names.push_back({name, Outcome::kLookAgain});
   }
   errno = savedErrno;
 }
 
+void EntryChange::Mark(std::string_view linuxPath, Outcome outcome) {
+  if (linuxPath.empty()) return;
+  const std::string folder = detail::ParentOf(linuxPath);
+  const std::string_view name = linuxPath.substr(linuxPath.rfind('/') + 1);
+  for (Folder& changed : m_folders) {
+    if (changed.path != folder) continue;
+    for (Name& touched : changed.names)
+      if (touched.name == name) touched.outcome = outcome;
+  }
+}
+
+void EntryChange::Succeeded(std::initializer_list<std::string_view> present, std::initializer_list<std::string_view> gone) {
+  for (const std::string_view path : present) Mark(path, Outcome::kPresent);
+  for (const std::string_view path : gone) Mark(path, Outcome::kGone);
+}
+
 EntryChange::~EntryChange() {
   const int savedErrno = errno;
-  for (const Folder& folder : m_folders) detail::ListingCache::Instance().EndChange(folder.path, folder.id, folder.names);
+  for (const Folder& folder : m_folders) {
+    std::vector<detail::ChangedName> names;
+    names.reserve(folder.names.size());
+    for (const Name& touched : folder.names) {
+      const detail::NameOutcome known = touched.outcome == Outcome::kPresent ? detail::NameOutcome::kPresent
+                                        : touched.outcome == Outcome::kGone  ? detail::NameOutcome::kGone
+                                                                             : detail::NameOutcome::kLookAgain;
+      names.push_back({touched.name, known});
+    }
+    detail::ListingCache::Instance().EndChange(folder.path, folder.id, names);
+  }
   errno = savedErrno;
 }
 

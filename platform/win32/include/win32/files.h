@@ -104,12 +104,23 @@ class EntryChange {
   EntryChange(const EntryChange&) = delete;
   EntryChange& operator=(const EntryChange&) = delete;
 
+  // How a call that succeeded left some of the paths: `present` are there (made, or renamed to),
+  // `gone` are not (removed, or renamed from). They are not looked at again when the change ends;
+  // the others are, so that a failed or half-done call is taken in as it ended.
+  void Succeeded(std::initializer_list<std::string_view> present, std::initializer_list<std::string_view> gone = {});
+
  private:
+  enum class Outcome { kLookAgain, kPresent, kGone };
+  struct Name {
+    std::string name;
+    Outcome outcome = Outcome::kLookAgain;
+  };
   struct Folder {
     std::string path;
     std::uint64_t id = 0;
-    std::vector<std::string> names;
+    std::vector<Name> names;
   };
+  void Mark(std::string_view linuxPath, Outcome outcome);
   std::vector<Folder> m_folders;
 };
 
