@@ -75,7 +75,7 @@ BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
   const std::optional<std::string> temp = Linux(tempDos.c_str());
   if (!temp) return FALSE;
   DWORD error = 0;
-  Archive archive = Archive::Create(*temp, &error);
+  Archive archive = Archive::CreateInMemory(*temp, &error);
   if (!archive.IsOpen()) return Fail(ERROR_WRITE_FAULT);
   if (!fill(archive)) return FALSE;
   if (!archive.Commit(&error)) {

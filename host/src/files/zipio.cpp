@@ -6,7 +6,9 @@
 #include <cstring>
 #include <ctime>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -72,15 +74,19 @@ int AesKeyBits(unsigned short encryptionMethod) {
 }
 
 Archive::Archive(Archive&& other) noexcept
-    : m_zip(other.m_zip), m_path(std::move(other.m_path)), m_fileSize(other.m_fileSize),
+    : m_zip(other.m_zip), m_built(other.m_built), m_path(std::move(other.m_path)), m_fileSize(other.m_fileSize),
       m_password(std::move(other.m_password)) {
   other.m_zip = nullptr;
+  other.m_built = nullptr;
 }
 
 Archive& Archive::operator=(Archive&& other) noexcept {
   if (this != &other) {
     if (m_zip != nullptr) zip_discard(m_zip);
+    if (m_built != nullptr) zip_source_free(m_built);
     m_zip = other.m_zip;
+    m_built = other.m_built;
+    other.m_built = nullptr;
     m_path = std::move(other.m_path);
     m_fileSize = other.m_fileSize;
     m_password = std::move(other.m_password);
@@ -91,6 +97,7 @@ Archive& Archive::operator=(Archive&& other) noexcept {
 
 Archive::~Archive() {
   if (m_zip != nullptr) zip_discard(m_zip);
+  if (m_built != nullptr) zip_source_free(m_built);
 }
 
 #define ZD_ZIP_OPEN(flags)                              \
@@ -106,6 +113,55 @@ Archive Archive::OpenRead(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(Z
 Archive Archive::OpenChange(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(0); }
 Archive Archive::Create(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(ZIP_CREATE | ZIP_TRUNCATE); }
 #undef ZD_ZIP_OPEN
+
+Archive Archive::CreateInMemory(const std::string& path, DWORD* error) {
+  Archive archive;
+  archive.m_path = path;
+  zip_error_t failure;
+  zip_error_init(&failure);
+  zip_source_t* built = zip_source_buffer_create(nullptr, 0, 0, &failure);
+  if (built != nullptr) {
+    archive.m_zip = zip_open_from_source(built, ZIP_TRUNCATE, &failure);
+    if (archive.m_zip == nullptr) {
+      zip_source_free(built);
+    } else {
+      zip_source_keep(built);  // the close would free it, and the archive is read from it after
+      archive.m_built = built;
+    }
+  }
+  if (archive.m_zip == nullptr && error != nullptr) *error = FromZipError(zip_error_code_zip(&failure));
+  zip_error_fini(&failure);
+  return archive;
+}
+
+// Any failure to write is ERROR_WRITE_FAULT, as when the library writes the file itself.
+bool Archive::WriteBuiltArchive(DWORD* error) {
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (zip_source_stat(m_built, &info) != 0 || (info.valid & ZIP_STAT_SIZE) == 0) return Fail(ERROR_WRITE_FAULT, error);
+  std::string bytes(static_cast<std::size_t>(info.size), '\0');
+  if (zip_source_open(m_built) != 0) return Fail(ERROR_WRITE_FAULT, error);
+  const zip_int64_t got = zip_source_read(m_built, bytes.data(), bytes.size());
+  zip_source_close(m_built);
+  if (got != static_cast<zip_int64_t>(bytes.size())) return Fail(ERROR_WRITE_FAULT, error);
+  if (bytes.empty()) bytes = EmptyArchive();  // the library leaves an archive without entries empty
+  int fd = -1;
+  {
+    zd::win32::EntryChange made({m_path});
+    fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(ERROR_WRITE_FAULT, error);
+    made.Succeeded({m_path});
+  }
+  std::size_t done = 0;
+  bool written = true;
+  while (done < bytes.size() && written) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote > 0) done += static_cast<std::size_t>(wrote);
+    else if (wrote < 0 && errno != EINTR) written = false;
+  }
+  if (::close(fd) != 0) written = false;
+  return written || Fail(ERROR_WRITE_FAULT, error);
+}
 
 std::vector<EntryInfo> Archive::Entries(EntryNames names) const {
   std::vector<EntryInfo> entries;
@@ -392,6 +448,14 @@ bool Archive::Delete(std::size_t index) { return m_zip != nullptr && zip_delete(
 
 bool Archive::Commit(DWORD* error) {
   if (m_zip == nullptr) return false;
+  if (m_built != nullptr) {
+    if (zip_close(m_zip) != 0) {
+      if (error != nullptr) *error = LastZipError(m_zip);
+      return false;  // still open: the destructor discards it
+    }
+    m_zip = nullptr;
+    return WriteBuiltArchive(error);
+  }
   // The library writes a temporary file beside the archive and renames it to the archive's name;
   // the Win32 layer is told once that is done, so look-ups in the folder are not held back while
   // the archive is written.

@@ -70,6 +70,10 @@ class Archive {
   static Archive OpenChange(const std::string& path, DWORD* error);
   // Creates a new archive (a file that exists is replaced when it is committed).
   static Archive Create(const std::string& path, DWORD* error);
+  // The same, built in memory and written to the file in one piece when it is committed: for an
+  // archive of a few megabytes at most (a client's), whose path is a temporary name of this
+  // process, so the library need not write, read back and rename a file of its own.
+  static Archive CreateInMemory(const std::string& path, DWORD* error);
 
   bool IsOpen() const { return m_zip != nullptr; }
   std::vector<EntryInfo> Entries(EntryNames names = EntryNames::Guessed) const;
@@ -123,7 +127,10 @@ class Archive {
   bool AddSource(const std::string& name, zip_source* source, const std::string& password, long long mtime);
   // An entry from the bytes of another archive's deflated entry, as stored; its index, or -1.
   long long AddStored(const EntryInfo& entry, std::string data, unsigned short encryption);
+  // Writes the archive built in memory to m_path; false with *error set.
+  bool WriteBuiltArchive(DWORD* error);
   zip* m_zip = nullptr;
+  zip_source* m_built = nullptr;  // where an archive made in memory is built (kept past the close)
   std::string m_path;
   unsigned long long m_fileSize = 0;  // of the archive as it was opened
   std::string m_password;  // the default password, for the entries read here (aes_entry.h)
