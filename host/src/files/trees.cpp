@@ -58,16 +58,43 @@ bool RemoveEntry(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
+// The entries of a folder with what its listing says they are (DT_UNKNOWN where it does not say).
+bool ListFolderTypes(const std::string& folder, std::vector<std::pair<std::string, unsigned char>>* entries) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  for (const dirent* entry = ::readdir(dir); entry != nullptr; entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") entries->emplace_back(name, entry->d_type);
+  }
+  ::closedir(dir);
+  return true;
+}
+
+bool RemoveLinuxTree(const std::string& path);
+bool RemoveFolderTree(const std::string& path, mode_t mode);
+
+// An entry of a folder being emptied: what is no folder by its listing goes at once, without a
+// look at it first (one that has become a folder since is emptied as one).
+bool RemoveListedEntry(const std::string& path, unsigned char type) {
+  if (type == DT_DIR || type == DT_UNKNOWN) return RemoveLinuxTree(path);
+  if (RemoveEntry(path) || errno == ENOENT) return true;
+  return errno == EISDIR && RemoveLinuxTree(path);
+}
+
 bool RemoveLinuxTree(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
   if (!S_ISDIR(info.st_mode)) return RemoveEntry(path) || errno == ENOENT;
+  return RemoveFolderTree(path, info.st_mode);
+}
+
+bool RemoveFolderTree(const std::string& path, mode_t mode) {
   // A folder is never shared with another tree, so it may be opened up to empty it.
-  if ((info.st_mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (info.st_mode & 07777) | S_IRWXU);
-  std::vector<std::string> names;
-  if (!ListFolder(path, &names)) return false;
+  if ((mode & S_IRWXU) != S_IRWXU) ::chmod(path.c_str(), (mode & 07777) | S_IRWXU);
+  std::vector<std::pair<std::string, unsigned char>> entries;
+  if (!ListFolderTypes(path, &entries)) return false;
   bool removed = true;
-  for (const std::string& name : names) removed = RemoveLinuxTree(path + "/" + name) && removed;
+  for (const auto& [name, type] : entries) removed = RemoveListedEntry(path + "/" + name, type) && removed;
   return (removed && RemoveFolder(path)) || errno == ENOENT;
 }
 
@@ -243,7 +270,8 @@ BOOL VEKFile::RemoveTree(LPCTSTR path) {
   if (!linux) return FALSE;
   struct stat info {};
   if (::lstat(linux->c_str(), &info) != 0 || !(S_ISDIR(info.st_mode) || S_ISLNK(info.st_mode))) return FALSE;
-  return RemoveLinuxTree(*linux) ? TRUE : FailErrno(errno);
+  const bool removed = S_ISDIR(info.st_mode) ? RemoveFolderTree(*linux, info.st_mode) : RemoveLinuxTree(*linux);
+  return removed ? TRUE : FailErrno(errno);
 }
 
 BOOL VEKFile::CloneTree(LPCTSTR source, LPCTSTR destination, const std::function<bool(const CString& name)>& leaveOut) {
