@@ -120,6 +120,15 @@ bool CloneLinuxTree(const std::string& from, const std::string& to,
     return false;
   }
   if (!MakeFolder(to, 0700)) return false;
+  // A folder its owner may fill gets its permissions at once, so that the layer can keep its
+  // listing from the start: every name the clone makes in it is announced. A folder without them
+  // gets them last, so that it could still be filled.
+  const mode_t wanted = folder.st_mode & 07777;
+  const bool fillable = (wanted & S_IRWXU) == S_IRWXU;
+  if (fillable) {
+    if (::chmod(to.c_str(), wanted) != 0) return false;
+    zd::win32::KeepListingOfNewFolder(to);
+  }
   std::vector<std::string> names;
   if (!ListFolder(from, &names)) return false;
   for (const std::string& name : names) {
@@ -134,19 +143,20 @@ bool CloneLinuxTree(const std::string& from, const std::string& to,
       std::vector<char> link(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1);
       const ssize_t length = ::readlink(source.c_str(), link.data(), link.size());
       if (length < 0) return false;
-      const zd::win32::EntryChange change({target});
+      zd::win32::EntryChange change({target});
       if (::symlink(std::string(link.data(), static_cast<std::size_t>(length)).c_str(), target.c_str()) != 0) return false;
+      change.Succeeded({target});
     } else if (S_ISREG(info.st_mode)) {
       bool linked = false;
       {
-        const zd::win32::EntryChange change({target});
+        zd::win32::EntryChange change({target});
         linked = ::link(source.c_str(), target.c_str()) == 0;
+        if (linked) change.Succeeded({target});
       }
       if (!linked && !CopyLinuxFile(source, target)) return false;
     }
   }
-  // The folder's own permissions last, so that a read-only folder could still be filled.
-  return ::chmod(to.c_str(), folder.st_mode & 07777) == 0;
+  return fillable || ::chmod(to.c_str(), wanted) == 0;
 }
 
 // What FlushTree makes durable below path: the files written there (those without another link)

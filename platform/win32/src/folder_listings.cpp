@@ -350,6 +350,8 @@ int ForEachName(const std::string& dir, const std::function<void(const std::stri
 
 namespace zd::win32 {
 
+void KeepListingOfNewFolder(const std::string& linuxPath) { detail::KeepListingOfNewFolder(linuxPath); }
+
 EntryChange::EntryChange(std::initializer_list<std::string_view> linuxPaths) {
   const int savedErrno = errno;  // the caller's, of the call the change is made around
   for (const std::string_view path : linuxPaths) {

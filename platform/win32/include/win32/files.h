@@ -97,6 +97,11 @@ namespace zd::win32 {
 // code of this process that changes with Linux calls a folder the file calls also change: a change
 // of its own made just after one of theirs could fall in the same tick of the file system's clock
 // and leave the folder's times as the listing knows them.
+// Tells the layer that `linuxPath` is a folder this process has just made with a Linux call, inside
+// an EntryChange: it starts with an empty listing, as one CreateDirectoryA made, so every name
+// made in it afterwards must come through the file calls or be announced with an EntryChange.
+void KeepListingOfNewFolder(const std::string& linuxPath);
+
 class EntryChange {
  public:
   explicit EntryChange(std::initializer_list<std::string_view> linuxPaths);
