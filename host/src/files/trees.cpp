@@ -30,15 +30,24 @@ BOOL FailErrno(int error) {
   return FALSE;
 }
 
-// The names in a folder, without "." and ".."; false with errno set when it cannot be read.
-bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+// The entries of a folder, without "." and "..", with what its listing says they are (DT_UNKNOWN
+// where it does not say); false with errno set when it cannot be read.
+bool ListFolderTypes(const std::string& folder, std::vector<std::pair<std::string, unsigned char>>* entries) {
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return false;
   for (const dirent* entry = ::readdir(dir); entry != nullptr; entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
-    if (name != "." && name != "..") names->push_back(name);
+    if (name != "." && name != "..") entries->emplace_back(name, entry->d_type);
   }
   ::closedir(dir);
+  return true;
+}
+
+// The names in a folder alone.
+bool ListFolder(const std::string& folder, std::vector<std::string>* names) {
+  std::vector<std::pair<std::string, unsigned char>> entries;
+  if (!ListFolderTypes(folder, &entries)) return false;
+  for (auto& entry : entries) names->push_back(std::move(entry.first));
   return true;
 }
 
@@ -58,17 +67,6 @@ bool RemoveEntry(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
-// The entries of a folder with what its listing says they are (DT_UNKNOWN where it does not say).
-bool ListFolderTypes(const std::string& folder, std::vector<std::pair<std::string, unsigned char>>* entries) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
-  for (const dirent* entry = ::readdir(dir); entry != nullptr; entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") entries->emplace_back(name, entry->d_type);
-  }
-  ::closedir(dir);
-  return true;
-}
 
 bool RemoveLinuxTree(const std::string& path);
 bool RemoveFolderTree(const std::string& path, mode_t mode);

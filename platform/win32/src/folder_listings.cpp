@@ -96,13 +96,6 @@ bool KeepsTimesLocally(const std::string& path) {
   return statfs(path.c_str(), &info) == 0 && KeepsTimesLocally(info);
 }
 
-// A name a change touched, and how the change left it when the caller knows.
-enum class NameOutcome { kLookAgain, kPresent, kGone };
-struct ChangedName {
-  std::string name;
-  NameOutcome known = NameOutcome::kLookAgain;
-};
-
 // The names of one folder, by their spelling with case folded; each group in byte order.
 struct Listing {
   FolderStamp stamp;
@@ -209,17 +202,17 @@ class ListingCache {
   // After the change: each changed name whose outcome the caller does not know is looked at again,
   // and the folder's new stamp kept. Under the lock, so two changes of the same name are taken in
   // in the order they were made.
-  void EndChange(const std::string& dir, std::uint64_t id, const std::vector<ChangedName>& names) {
+  void EndChange(const std::string& dir, std::uint64_t id, const std::vector<EntryChange::Name>& names) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
     if (found == m_listings.end() || found->second.id != id) return;
     Listing& listing = found->second;
     for (const auto& [name, known] : names) {
-      if (known == NameOutcome::kPresent) {
+      if (known == EntryChange::Outcome::kPresent) {
         listing.Add(name);
         continue;
       }
-      if (known == NameOutcome::kGone) {
+      if (known == EntryChange::Outcome::kGone) {
         listing.Remove(name);
         continue;
       }
@@ -387,17 +380,7 @@ void EntryChange::Succeeded(std::initializer_list<std::string_view> present, std
 
 EntryChange::~EntryChange() {
   const int savedErrno = errno;
-  for (const Folder& folder : m_folders) {
-    std::vector<detail::ChangedName> names;
-    names.reserve(folder.names.size());
-    for (const Name& touched : folder.names) {
-      const detail::NameOutcome known = touched.outcome == Outcome::kPresent ? detail::NameOutcome::kPresent
-                                        : touched.outcome == Outcome::kGone  ? detail::NameOutcome::kGone
-                                                                             : detail::NameOutcome::kLookAgain;
-      names.push_back({touched.name, known});
-    }
-    detail::ListingCache::Instance().EndChange(folder.path, folder.id, names);
-  }
+  for (const Folder& folder : m_folders) detail::ListingCache::Instance().EndChange(folder.path, folder.id, folder.names);
   errno = savedErrno;
 }
 

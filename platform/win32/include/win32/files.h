@@ -97,11 +97,6 @@ namespace zd::win32 {
 // code of this process that changes with Linux calls a folder the file calls also change: a change
 // of its own made just after one of theirs could fall in the same tick of the file system's clock
 // and leave the folder's times as the listing knows them.
-// Tells the layer that `linuxPath` is a folder this process has just made with a Linux call, inside
-// an EntryChange: it starts with an empty listing, as one CreateDirectoryA made, so every name
-// made in it afterwards must come through the file calls or be announced with an EntryChange.
-void KeepListingOfNewFolder(const std::string& linuxPath);
-
 class EntryChange {
  public:
   explicit EntryChange(std::initializer_list<std::string_view> linuxPaths);
@@ -114,12 +109,15 @@ class EntryChange {
   // the others are, so that a failed or half-done call is taken in as it ended.
   void Succeeded(std::initializer_list<std::string_view> present, std::initializer_list<std::string_view> gone = {});
 
- private:
+  // A name the change touched in one folder, and how the call left it where that is known: what
+  // the folder's kept listing is told when the change ends.
   enum class Outcome { kLookAgain, kPresent, kGone };
   struct Name {
     std::string name;
     Outcome outcome = Outcome::kLookAgain;
   };
+
+ private:
   struct Folder {
     std::string path;
     std::uint64_t id = 0;
@@ -128,5 +126,10 @@ class EntryChange {
   void Mark(std::string_view linuxPath, Outcome outcome);
   std::vector<Folder> m_folders;
 };
+
+// Tells the layer that `linuxPath` is a folder this process has just made with a Linux call, inside
+// an EntryChange: it starts with an empty listing, as one CreateDirectoryA made, so every name
+// made in it afterwards must come through the file calls or be announced with an EntryChange.
+void KeepListingOfNewFolder(const std::string& linuxPath);
 
 }  // namespace zd::win32
