@@ -67,7 +67,6 @@ bool RemoveEntry(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
 }
 
-
 bool RemoveLinuxTree(const std::string& path);
 bool RemoveFolderTree(const std::string& path, mode_t mode);
 
@@ -191,7 +190,6 @@ int FlushAll(const std::vector<std::string>& files, const std::vector<std::strin
   });
   return failure.load();
 }
-
 
 // The Linux path of a DOS path whose last folders need not exist yet: the drive table maps what
 // exists, the rest is appended as given.

@@ -157,7 +157,7 @@ bool Archive::WriteBuiltArchive(DWORD* error) {
   while (done < bytes.size() && written) {
     const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (wrote > 0) done += static_cast<std::size_t>(wrote);
-    else if (wrote < 0 && errno != EINTR) written = false;
+    else if (wrote == 0 || errno != EINTR) written = false;
   }
   if (::close(fd) != 0) written = false;
   return written || Fail(ERROR_WRITE_FAULT, error);
