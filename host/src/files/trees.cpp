@@ -320,16 +320,17 @@ int VEKFile::FlushLinuxTrees(const std::vector<std::string>& folders) {
 
 BOOL VEKFile::IsUnchangedCopy(LPCTSTR copy, LPCTSTR source) {
   if (copy == nullptr || source == nullptr) return FALSE;
-  const std::optional<std::string> linuxCopy = host::LinuxPathOf(copy);
-  const std::optional<std::string> linuxSource = host::LinuxPathOf(source);
-  if (!linuxCopy || !linuxSource) return FALSE;
+  // The look-ups' own status of each: the copy's without links followed (a link is no carried
+  // copy), the source's with them.
+  const std::optional<zd::win32::LinuxEntry> linuxCopy = zd::win32::DosToLinuxEntry(copy);
+  const std::optional<zd::win32::LinuxEntry> linuxSource = zd::win32::DosToLinuxEntry(source);
+  if (!linuxCopy || !linuxSource || linuxCopy->isLink || !linuxCopy->status || !linuxSource->status) return FALSE;
   CString folder;
   CString name;
   VEKFile::SplitPath(copy, &folder, &name);
-  if (fs::path(*linuxCopy).filename().string() != name.str()) return FALSE;
-  struct stat kept {};
-  struct stat from {};
-  if (::lstat(linuxCopy->c_str(), &kept) != 0 || ::stat(linuxSource->c_str(), &from) != 0) return FALSE;
+  if (fs::path(linuxCopy->path).filename().string() != name.str()) return FALSE;
+  const struct stat& kept = *linuxCopy->status;
+  const struct stat& from = *linuxSource->status;
   // A copy gets the source's permissions, then loses its read-only attribute.
   const mode_t copied = (from.st_mode | S_IWUSR) & 0777;
   const bool same = S_ISREG(kept.st_mode) && S_ISREG(from.st_mode) && kept.st_nlink > 1 &&

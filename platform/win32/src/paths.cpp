@@ -127,6 +127,17 @@ std::optional<std::string> DosToLinuxPath(std::string_view dosPath) {
   return target->path;
 }
 
+std::optional<LinuxEntry> DosToLinuxEntry(std::string_view dosPath) {
+  auto target = detail::Resolve(dosPath);
+  if (!target) return std::nullopt;
+  LinuxEntry entry;
+  entry.path = std::move(target->path);
+  entry.exists = target->exists;
+  entry.isLink = target->isLink;
+  if (target->reachable) entry.status = target->info;
+  return entry;
+}
+
 std::optional<std::string> LinuxToDosPath(std::string_view linuxPath) {
   if (linuxPath.empty() || linuxPath.find('\0') != std::string_view::npos) return std::nullopt;
   std::string absolute(linuxPath);

@@ -4,6 +4,8 @@
 
 #include <win32/types.h>
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -37,6 +39,16 @@ std::optional<std::string> VolumeRoot(std::string_view path);
 // exist. Sets the last error (ERROR_INVALID_DRIVE, ERROR_BAD_NETPATH, ERROR_PATH_NOT_FOUND,
 // ERROR_INVALID_NAME …) and returns nothing when the path cannot be mapped.
 std::optional<std::string> DosToLinuxPath(std::string_view dosPath);
+
+// The same, with what the look-up found there: whether the entry exists, whether it is a symbolic
+// link, and its status (a link's target's; none when the target is missing).
+struct LinuxEntry {
+  std::string path;
+  bool exists = false;
+  bool isLink = false;
+  std::optional<struct stat> status;
+};
+std::optional<LinuxEntry> DosToLinuxEntry(std::string_view dosPath);
 
 // The DOS path of a Linux path (made absolute against the process's working directory): the
 // drive or share whose folder is the longest one containing the path. Nothing when no entry
