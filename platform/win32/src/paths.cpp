@@ -121,12 +121,6 @@ std::optional<std::string> VolumeRoot(std::string_view path) {
   return full->Root();
 }
 
-std::optional<std::string> DosToLinuxPath(std::string_view dosPath) {
-  auto target = detail::Resolve(dosPath);
-  if (!target) return std::nullopt;
-  return target->path;
-}
-
 std::optional<LinuxEntry> DosToLinuxEntry(std::string_view dosPath) {
   auto target = detail::Resolve(dosPath);
   if (!target) return std::nullopt;
@@ -136,6 +130,12 @@ std::optional<LinuxEntry> DosToLinuxEntry(std::string_view dosPath) {
   entry.isLink = target->isLink;
   if (target->reachable) entry.status = target->info;
   return entry;
+}
+
+std::optional<std::string> DosToLinuxPath(std::string_view dosPath) {
+  std::optional<LinuxEntry> entry = DosToLinuxEntry(dosPath);
+  if (!entry) return std::nullopt;
+  return std::move(entry->path);
 }
 
 std::optional<std::string> LinuxToDosPath(std::string_view linuxPath) {
