@@ -188,6 +188,12 @@ CString CCltStaging::Folder(const CString& target) {
     SetLastError(error);
     return CString();
   }
+  // Nothing reads the staging folder before it takes the client folder's place, so a new file is
+  // written there under its own name (a run killed meanwhile leaves it to be discarded).
+  if (const std::optional<std::string> linux = zd::win32::DosToLinuxPath(staged.staging.str())) {
+    staged.linuxStaging = *linux;
+    zd::win32::BeginUnpublishedFolder(staged.linuxStaging);
+  }
   m_folders.push_back(staged);
   return staged.staging + "\\";
 }
@@ -207,7 +213,8 @@ std::function<DWORD()> CCltStaging::RecordingWork() const {
   // Everything the work needs is looked up here, on the drive table, before it goes.
   std::vector<std::string> stagings;
   for (const Staged& staged : m_folders) {
-    const std::optional<std::string> linux = zd::win32::DosToLinuxPath(staged.staging.str());
+    const std::optional<std::string> linux =
+        staged.linuxStaging.empty() ? zd::win32::DosToLinuxPath(staged.staging.str()) : staged.linuxStaging;
     if (!linux) return [] { return static_cast<DWORD>(ERROR_PATH_NOT_FOUND); };
     stagings.push_back(*linux);
   }
@@ -259,6 +266,7 @@ bool CCltStaging::Commit() {
 
 bool CCltStaging::PutInPlace() {
   if (m_folders.empty() || m_bCommitted) return true;
+  EndUnpublished();
   for (std::size_t i = 0; i < m_folders.size(); ++i) {
     Staged& staged = m_folders[i];
     staged.hadOld = Exists(staged.target);
@@ -296,7 +304,15 @@ bool CCltStaging::RollBack(std::size_t moved) {
   return true;
 }
 
+void CCltStaging::EndUnpublished() {
+  for (Staged& staged : m_folders) {
+    zd::win32::EndUnpublishedFolder(staged.linuxStaging);
+    staged.linuxStaging.clear();
+  }
+}
+
 void CCltStaging::Discard() {
+  EndUnpublished();
   for (const Staged& staged : m_folders) RemoveFolder(staged.staging);
   m_folders.clear();
 }

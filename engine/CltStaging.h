@@ -104,8 +104,11 @@ class CCltStaging {
     CString target;   // the client folder, without a terminating backslash
     CString staging;  // its staging folder, likewise
     CString old;      // where the old copy waits during the commit
+    std::string linuxStaging;  // the staging folder on Linux, while no one else reads it; or ""
     bool hadOld = false;
   };
+  // The staging folders are read by others again: they are about to take their places, or go.
+  void EndUnpublished();
   std::string RecordText() const;
   // Undoes the first `moved` folders' renames; false when one cannot be undone.
   bool RollBack(std::size_t moved);

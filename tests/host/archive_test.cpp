@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <zip.h>
 
 #include <gtest/gtest.h>
@@ -238,6 +240,43 @@ TEST_F(ArchiveTest, ConversionFailuresSayWhyAndWriteNothing) {
   EXPECT_FALSE(CTaxCltZip::DeRecompressAddingEncryption("C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP", "E:\\BK\\out.ZIP"));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PASSWORD));
   EXPECT_FALSE(VEKFile::Exist("E:\\BK\\out.ZIP"));
+}
+
+// In a folder no one reads yet (a client's staging folder) the converted archive is written under
+// its own name: the same bytes, and a write that fails leaves nothing there either.
+TEST_F(ArchiveTest, AConvertedArchiveIsTheSameWhereverItIsWrittenAndAFailedWriteLeavesNothing) {
+  const char* source = "C:\\ZANDREL\\DATA\\SMITHJ\\0SMITHJ.ZIP";
+  std::string written[2];
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*const previous)(int) = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG
+  for (const bool unpublished : {false, true}) {
+    SCOPED_TRACE(unpublished ? "unpublished" : "published");
+    const char* folder = unpublished ? "E:\\NEW" : "E:\\OUT";
+    ASSERT_TRUE(VEKFile::MkdirAll(folder));
+    if (unpublished) zd::win32::BeginUnpublishedFolder(Linux(folder));
+    const std::string target = std::string(folder) + "\\0SMITHJ.ZIP";
+    struct rlimit limited = before;
+    limited.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    SetLastError(0);
+    const BOOL converted = CTaxCltZip::DeRecompressRemovingEncryption(source, target.c_str());
+    const DWORD error = GetLastError();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(error, DWORD{ERROR_WRITE_FAULT});
+    EXPECT_TRUE(std::filesystem::is_empty(Linux(folder)));
+
+    ASSERT_TRUE(CTaxCltZip::DeRecompressRemovingEncryption(source, target.c_str()));
+    if (unpublished) zd::win32::EndUnpublishedFolder(Linux(folder));
+    std::ifstream in(Linux(target.c_str()), std::ios::binary);
+    written[unpublished ? 1 : 0].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    EXPECT_EQ(std::filesystem::status(Linux(target.c_str())).permissions(),
+              std::filesystem::status(Linux("E:\\OUT\\0SMITHJ.ZIP")).permissions());
+  }
+  signal(SIGXFSZ, previous);
+  EXPECT_FALSE(written[0].empty());
+  EXPECT_EQ(written[0], written[1]);
 }
 
 // A conversion keeps each entry's deflate stream, so it must still notice a stream that was

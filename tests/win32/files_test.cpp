@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 
 #include <functional>
@@ -39,6 +41,8 @@ struct CopyCase {
   DWORD error;  // 0: the copy succeeds
 };
 
+// In a folder announced as read by no one yet (a copy being staged) a new file is written under its
+// own name; every outcome is the same as elsewhere.
 TEST_F(FilesTest, CopyOntoExistingFilesFollowsWindows) {
   const CopyCase cases[] = {
       {Existing::kNone, FALSE, 0},
@@ -49,20 +53,66 @@ TEST_F(FilesTest, CopyOntoExistingFilesFollowsWindows) {
       {Existing::kReadOnly, TRUE, ERROR_FILE_EXISTS},
   };
   Write("c/src.dat", "new content");
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "existing " << static_cast<int>(c.existing) << " fail " << c.failIfExists);
+  for (const bool unpublished : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "existing " << static_cast<int>(c.existing) << " fail " << c.failIfExists
+                                        << (unpublished ? " unpublished" : ""));
+      std::filesystem::remove_all(Linux("e/out"));
+      Folder("e/out");
+      if (c.existing != Existing::kNone) Write("e/out/dst.dat", "old");
+      if (c.existing == Existing::kReadOnly) SetMode("e/out/dst.dat", 0444);
+      if (unpublished) BeginUnpublishedFolder(Linux("e/out"));
+
+      SetLastError(0);
+      const BOOL copied = CopyFileA("C:\\src.dat", "E:\\OUT\\dst.dat", c.failIfExists);
+      EndUnpublishedFolder(Linux("e/out"));
+      EXPECT_EQ(copied, c.error == 0 ? TRUE : FALSE);
+      EXPECT_EQ(GetLastError(), c.error);
+      EXPECT_EQ(Read("e/out/dst.dat"), c.error == 0 ? "new content" : "old");
+      EXPECT_EQ(Listing("e/out"), std::vector<std::string>{"dst.dat"});
+    }
+  }
+}
+
+// A staged copy starts as links to the old one: a copy onto such a name must not write through it.
+TEST_F(FilesTest, CopyIntoAnUnpublishedFolderReplacesALinkedNameWithoutWritingThroughIt) {
+  Write("c/src.dat", "new content");
+  Write("e/old/dst.dat", "old copy");
+  Folder("e/staging");
+  ASSERT_EQ(link(Linux("e/old/dst.dat").c_str(), Linux("e/staging/dst.dat").c_str()), 0);
+  BeginUnpublishedFolder(Linux("e/staging"));
+  EXPECT_TRUE(CopyFileA("C:\\src.dat", "E:\\staging\\dst.dat", FALSE));
+  EndUnpublishedFolder(Linux("e/staging"));
+  EXPECT_EQ(Read("e/staging/dst.dat"), "new content");
+  EXPECT_EQ(Read("e/old/dst.dat"), "old copy");
+  EXPECT_EQ(Listing("e/staging"), std::vector<std::string>{"dst.dat"});
+}
+
+// A copy whose writing fails half-way (here: past the process's file size limit) leaves no file,
+// whether or not it was written under its own name.
+TEST_F(FilesTest, ACopyThatFailsWhileWritingLeavesNothing) {
+  Write("c/big.dat", std::string(256 * 1024, 'b'));
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  void (*const previous)(int) = signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+  for (const bool unpublished : {false, true}) {
+    SCOPED_TRACE(unpublished ? "unpublished" : "published");
     std::filesystem::remove_all(Linux("e/out"));
     Folder("e/out");
-    if (c.existing != Existing::kNone) Write("e/out/dst.dat", "old");
-    if (c.existing == Existing::kReadOnly) SetMode("e/out/dst.dat", 0444);
-
+    if (unpublished) BeginUnpublishedFolder(Linux("e/out"));
+    struct rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
     SetLastError(0);
-    const BOOL copied = CopyFileA("C:\\src.dat", "E:\\OUT\\dst.dat", c.failIfExists);
-    EXPECT_EQ(copied, c.error == 0 ? TRUE : FALSE);
-    EXPECT_EQ(GetLastError(), c.error);
-    EXPECT_EQ(Read("e/out/dst.dat"), c.error == 0 ? "new content" : "old");
-    EXPECT_EQ(Listing("e/out"), std::vector<std::string>{"dst.dat"});
+    const BOOL copied = CopyFileA("C:\\big.dat", "E:\\out\\big.dat", FALSE);
+    const DWORD error = GetLastError();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &before), 0);
+    EndUnpublishedFolder(Linux("e/out"));
+    EXPECT_FALSE(copied);
+    EXPECT_NE(error, DWORD{0});
+    EXPECT_TRUE(Listing("e/out").empty());
   }
+  signal(SIGXFSZ, previous);
 }
 
 TEST_F(FilesTest, CopyKeepsContentModificationTimeAndReadOnly) {

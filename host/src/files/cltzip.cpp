@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 
 #include <win32/errors.h>
+#include <win32/files.h>
 #include <win32/find.h>
+#include <win32/paths.h>
 
 #include "aes_entry.h"
 #include "dosfs.h"
@@ -68,9 +70,18 @@ bool EntriesOf(const Archive& archive, std::vector<host::zipio::EntryInfo>* entr
 }
 
 // Makes a new archive at dst: written under a temporary name next to it by fill, then moved into
-// place, so that dst appears whole or not at all. False with the last error set.
+// place, so that dst appears whole or not at all. In a folder no one reads yet (a client's staging
+// folder) a new archive is written under its own name. False with the last error set.
 BOOL WriteArchive(LPCTSTR dst, const std::function<BOOL(Archive&)>& fill) {
   if (dst == nullptr) return Fail(ERROR_INVALID_PARAMETER);
+  const std::optional<zd::win32::LinuxEntry> target = zd::win32::DosToLinuxEntry(dst);
+  if (target && !target->exists && zd::win32::IsBelowUnpublishedFolder(target->path)) {
+    DWORD error = 0;
+    Archive archive = Archive::CreateInMemory(target->path, &error, true);
+    if (!archive.IsOpen()) return Fail(ERROR_WRITE_FAULT);
+    if (!fill(archive)) return FALSE;
+    return archive.Commit(&error) ? TRUE : Fail(error);
+  }
   const std::string tempDos = host::TempSibling(dst);
   const std::optional<std::string> temp = Linux(tempDos.c_str());
   if (!temp) return FALSE;
@@ -255,10 +266,15 @@ struct FileStamp {
   static bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 };
 
+std::optional<FileStamp> StampOf(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return std::nullopt;
+  return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
 std::optional<FileStamp> StampOf(const std::string& linuxPath) {
   struct stat info {};
-  if (::stat(linuxPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  if (::stat(linuxPath.c_str(), &info) != 0) return std::nullopt;
+  return StampOf(info);
 }
 
 // Archives read ahead of their conversion, on the work pool. A reading is taken only when the
@@ -287,7 +303,8 @@ class ConversionsAhead {
     m_slots.push_back(std::move(slot));
   }
 
-  std::optional<ReadArchive> Take(const std::string& linuxPath, const std::string& password) {
+  // `now` is the source's status as just looked up.
+  std::optional<ReadArchive> Take(const std::string& linuxPath, const std::string& password, const struct stat& now) {
     std::shared_ptr<Slot> slot;
     {
       const std::lock_guard<std::mutex> hold(m_mutex);
@@ -304,8 +321,8 @@ class ConversionsAhead {
     } catch (const std::exception&) {
       return std::nullopt;  // read again, here
     }
-    const std::optional<FileStamp> now = StampOf(linuxPath);
-    if (!now || !(*now == slot->before) || !slot->after || !(*slot->after == slot->before)) return std::nullopt;
+    const std::optional<FileStamp> stamp = StampOf(now);
+    if (!stamp || !(*stamp == slot->before) || !slot->after || !(*slot->after == slot->before)) return std::nullopt;
     return std::move(slot->result);
   }
 
@@ -341,15 +358,15 @@ ConversionsAhead& Ahead() {
   return *ahead;
 }
 
-// Every entry of src, decrypted, into a new archive at dst (written under a temporary name and
-// moved into place), each encrypted with password when it is not empty.
+// Every entry of src, decrypted, into a new archive at dst (as WriteArchive writes it), each
+// encrypted with password when it is not empty.
 bool Recompress(LPCTSTR src, LPCTSTR dst, const std::string& password) {
-  if (src == nullptr || !VEKFile::Exist(src) || VEKFile::IsDir(src)) return Fail(ERROR_FILE_NOT_FOUND);
-  const std::optional<std::string> sourcePath = Linux(src);
-  if (!sourcePath) return false;
-  std::optional<ReadArchive> ahead = Ahead().Take(*sourcePath, password);
+  // One look-up gives the source's path and the status a conversion ahead is checked against.
+  const std::optional<zd::win32::LinuxEntry> source = src != nullptr ? zd::win32::DosToLinuxEntry(src) : std::nullopt;
+  if (!source || !source->status || S_ISDIR(source->status->st_mode)) return Fail(ERROR_FILE_NOT_FOUND);
+  std::optional<ReadArchive> ahead = Ahead().Take(source->path, password, *source->status);
   vek_core_library::dbg::log("::archives") << (ahead ? "read ahead: " : "read now: ") << src;
-  ReadArchive archive = ahead ? std::move(*ahead) : ReadArchiveForCopy(*sourcePath, ArchiveKey(), password);
+  ReadArchive archive = ahead ? std::move(*ahead) : ReadArchiveForCopy(source->path, ArchiveKey(), password);
   if (!archive.ok) return Fail(archive.error);
   const std::vector<EntryInfo>& entries = archive.entries;
   std::vector<EntryData>& read = archive.read;

@@ -75,7 +75,7 @@ int AesKeyBits(unsigned short encryptionMethod) {
 
 Archive::Archive(Archive&& other) noexcept
     : m_zip(other.m_zip), m_built(other.m_built), m_path(std::move(other.m_path)), m_fileSize(other.m_fileSize),
-      m_password(std::move(other.m_password)) {
+      m_newNameOnly(other.m_newNameOnly), m_password(std::move(other.m_password)) {
   other.m_zip = nullptr;
   other.m_built = nullptr;
 }
@@ -89,6 +89,7 @@ Archive& Archive::operator=(Archive&& other) noexcept {
     other.m_built = nullptr;
     m_path = std::move(other.m_path);
     m_fileSize = other.m_fileSize;
+    m_newNameOnly = other.m_newNameOnly;
     m_password = std::move(other.m_password);
     other.m_zip = nullptr;
   }
@@ -114,9 +115,10 @@ Archive Archive::OpenChange(const std::string& path, DWORD* error) { ZD_ZIP_OPEN
 Archive Archive::Create(const std::string& path, DWORD* error) { ZD_ZIP_OPEN(ZIP_CREATE | ZIP_TRUNCATE); }
 #undef ZD_ZIP_OPEN
 
-Archive Archive::CreateInMemory(const std::string& path, DWORD* error) {
+Archive Archive::CreateInMemory(const std::string& path, DWORD* error, bool newNameOnly) {
   Archive archive;
   archive.m_path = path;
+  archive.m_newNameOnly = newNameOnly;
   zip_error_t failure;
   zip_error_init(&failure);
   zip_source_t* built = zip_source_buffer_create(nullptr, 0, 0, &failure);
@@ -148,8 +150,8 @@ bool Archive::WriteBuiltArchive(DWORD* error) {
   int fd = -1;
   {
     zd::win32::EntryChange made({m_path});
-    fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail(ERROR_WRITE_FAULT, error);
+    fd = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (m_newNameOnly ? O_EXCL : O_TRUNC), 0666);
+    if (fd < 0) return Fail(m_newNameOnly && errno == EEXIST ? ERROR_FILE_EXISTS : ERROR_WRITE_FAULT, error);
     made.Succeeded({m_path});
   }
   std::size_t done = 0;
@@ -160,7 +162,13 @@ bool Archive::WriteBuiltArchive(DWORD* error) {
     else if (wrote == 0 || errno != EINTR) written = false;
   }
   if (::close(fd) != 0) written = false;
-  return written || Fail(ERROR_WRITE_FAULT, error);
+  if (written) return true;
+  if (m_newNameOnly) {
+    // The file is this commit's own: what was written of it goes.
+    zd::win32::EntryChange removed({m_path});
+    if (::unlink(m_path.c_str()) == 0) removed.Succeeded({}, {m_path});
+  }
+  return Fail(ERROR_WRITE_FAULT, error);
 }
 
 std::vector<EntryInfo> Archive::Entries(EntryNames names) const {

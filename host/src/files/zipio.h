@@ -72,8 +72,10 @@ class Archive {
   static Archive Create(const std::string& path, DWORD* error);
   // The same, built in memory and written to the file in one piece when it is committed: for an
   // archive of a few megabytes at most (a client's), whose path is a temporary name of this
-  // process, so the library need not write, read back and rename a file of its own.
-  static Archive CreateInMemory(const std::string& path, DWORD* error);
+  // process, so the library need not write, read back and rename a file of its own. With
+  // `newNameOnly` the commit makes the file only where none is (else ERROR_FILE_EXISTS) and
+  // leaves nothing when it fails; without, it replaces one.
+  static Archive CreateInMemory(const std::string& path, DWORD* error, bool newNameOnly = false);
 
   bool IsOpen() const { return m_zip != nullptr; }
   std::vector<EntryInfo> Entries(EntryNames names = EntryNames::Guessed) const;
@@ -133,6 +135,7 @@ class Archive {
   zip_source* m_built = nullptr;  // where an archive made in memory is built (kept past the close)
   std::string m_path;
   unsigned long long m_fileSize = 0;  // of the archive as it was opened
+  bool m_newNameOnly = false;         // CreateInMemory's
   std::string m_password;  // the default password, for the entries read here (aes_entry.h)
 };
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <vector>
 
 #include "linux_path.h"
@@ -107,6 +108,25 @@ bool KeepStamp(const std::string& path, const struct stat& wanted) {
   return (wanted.st_mode & S_IWUSR) != 0 || chmod(path.c_str(), wanted.st_mode & 0777) == 0;
 }
 
+// Fills the new file `out`, at `path`, with the source's content and permission bits, closes it
+// and gives it the source's times. 0, or the errno of the step that failed.
+int FillCopy(int sourceFd, const struct stat& info, UniqueFd& out, const std::string& path) {
+  if (!CopyData(sourceFd, out.Get(), info.st_size, info.st_dev) || fchmod(out.Get(), info.st_mode & 0777) != 0)
+    return errno != 0 ? errno : EIO;
+  // A write error of a network file system may show only when the file closes.
+  if (!out.Close() || !KeepStamp(path, info)) return errno != 0 ? errno : EIO;
+  return 0;
+}
+
+// A copy that failed leaves nothing; the last error tells why it failed.
+void RemoveFailedCopy(const std::string& path, int error) {
+  {
+    const EntryChange change({path});
+    unlink(path.c_str());
+  }
+  SetLastError(ErrorFromErrno(error));
+}
+
 }  // namespace
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
@@ -139,32 +159,34 @@ bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destina
     return false;
   }
 
-  bool ok = CopyData(sourceFd, out.Get(), info.st_size, info.st_dev) && fchmod(out.Get(), info.st_mode & 0777) == 0;
-  int err = ok ? 0 : errno;
-  // A write error of a network file system may show only when the file closes.
-  if (!out.Close() && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && !KeepStamp(temporary, info)) {
-    ok = false;
-    err = errno;
-  }
-  if (ok) {
+  int err = FillCopy(sourceFd, info, out, temporary);
+  if (err == 0) {
     EntryChange change({temporary, destination});
-    if ((noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0) {
-      ok = false;
+    if ((noReplace ? RenameNoReplace(temporary, destination) : rename(temporary.c_str(), destination.c_str())) != 0)
       err = errno;
-    } else {
+    else
       change.Succeeded({destination}, {temporary});
-    }
   }
-  if (!ok) {
-    const EntryChange change({temporary});
-    unlink(temporary.c_str());
-    SetLastError(ErrorFromErrno(err));
+  if (err != 0) RemoveFailedCopy(temporary, err);
+  return err == 0;
+}
+
+std::optional<bool> WriteCopyUnderName(int sourceFd, const struct stat& info, const std::string& destination,
+                                       bool noReplace) {
+  UniqueFd out;
+  {
+    EntryChange change({destination});
+    out = UniqueFd(open(destination.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (out.Valid()) change.Succeeded({destination});
   }
-  return ok;
+  if (!out.Valid()) {
+    if (errno == EEXIST && !noReplace) return std::nullopt;
+    SetLastError(ErrorFromErrno(errno));
+    return false;
+  }
+  const int err = FillCopy(sourceFd, info, out, destination);
+  if (err != 0) RemoveFailedCopy(destination, err);
+  return err == 0;
 }
 
 }  // namespace zd::win32::detail

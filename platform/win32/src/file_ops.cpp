@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 
 #include "result.h"
 #include "copy_content.h"
@@ -18,6 +19,7 @@
 #include "share_modes.h"
 #include "space.h"
 #include "text.h"
+#include "unpublished_folders.h"
 
 namespace {
 
@@ -72,7 +74,12 @@ BOOL CopyOpenFile(int sourceFd, const struct stat& sourceInfo, const Target& des
   }
   if (!zd::win32::detail::HasRoom(destination.volume, static_cast<ULONGLONG>(sourceInfo.st_size), replaced))
     return FALSE;
-  if (!zd::win32::detail::WriteCopy(sourceFd, sourceInfo, destination.path, failIfExists)) return FALSE;
+  // In a folder no one reads yet a new file needs no temporary name.
+  std::optional<bool> written;
+  if (!destination.exists && zd::win32::detail::IsBelowUnpublishedFolder(destination.path))
+    written = zd::win32::detail::WriteCopyUnderName(sourceFd, sourceInfo, destination.path, failIfExists);
+  if (!written) written = zd::win32::detail::WriteCopy(sourceFd, sourceInfo, destination.path, failIfExists);
+  if (!*written) return FALSE;
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }

@@ -132,4 +132,14 @@ class EntryChange {
 // made in it afterwards must come through the file calls or be announced with an EntryChange.
 void KeepListingOfNewFolder(const std::string& linuxPath);
 
+// Tells the layer that no one reads below the folder `linuxPath` until this process has put the
+// folder in its place or removed it (a copy being put together), and ends that. Meanwhile a copy
+// onto a name missing there is written under that name from the start, without a temporary name
+// renamed at the end: a copy that fails still leaves nothing, but a process killed during one
+// leaves a part-written file, which goes with the folder when its owner discards it.
+void BeginUnpublishedFolder(const std::string& linuxPath);
+void EndUnpublishedFolder(const std::string& linuxPath);
+// Whether `linuxPath` lies below such a folder: a new file there may be written under its name.
+bool IsBelowUnpublishedFolder(const std::string& linuxPath);
+
 }  // namespace zd::win32

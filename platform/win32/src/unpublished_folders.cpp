@@ -1,0 +1,67 @@
+#include "unpublished_folders.h"
+
+#include <win32/files.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace zd::win32::detail {
+namespace {
+
+// A run has a few such folders at a time (a client's staging folders, and those of the copies
+// whose commits wait), so a list does.
+class UnpublishedFolders {
+ public:
+  static UnpublishedFolders& Instance() {
+    static UnpublishedFolders folders;
+    return folders;
+  }
+
+  void Begin(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (std::find(m_folders.begin(), m_folders.end(), folder) == m_folders.end()) m_folders.push_back(folder);
+  }
+
+  void End(const std::string& folder) {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_folders.erase(std::remove(m_folders.begin(), m_folders.end(), folder), m_folders.end());
+  }
+
+  bool HoldsBelow(const std::string& path) const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    for (const std::string& folder : m_folders)
+      if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
+        return true;
+    return false;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  std::vector<std::string> m_folders;
+};
+
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return UnpublishedFolders::Instance().HoldsBelow(linuxPath); }
+
+}  // namespace zd::win32::detail
+
+namespace zd::win32 {
+
+void BeginUnpublishedFolder(const std::string& linuxPath) {
+  if (!linuxPath.empty()) detail::UnpublishedFolders::Instance().Begin(detail::WithoutTrailingSlash(linuxPath));
+}
+
+void EndUnpublishedFolder(const std::string& linuxPath) {
+  if (!linuxPath.empty()) detail::UnpublishedFolders::Instance().End(detail::WithoutTrailingSlash(linuxPath));
+}
+
+bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return detail::IsBelowUnpublishedFolder(linuxPath); }
+
+}  // namespace zd::win32
