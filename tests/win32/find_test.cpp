@@ -81,6 +81,11 @@ class FindTest : public Win32Test {
       EXPECT_TRUE(FindClose(search));
     }
     EXPECT_EQ(win32Names, names) << pattern;
+    std::vector<FoundName> byName;
+    std::vector<std::string> foundNames;
+    if (FindNames(pattern, &byName))
+      for (const FoundName& entry : byName) foundNames.push_back(entry.name);
+    EXPECT_EQ(foundNames, names) << pattern;
     return names;
   }
 };
@@ -141,6 +146,10 @@ TEST_F(FindTest, SymbolicLinksAreReportedAsPlainEntries) {
   const intptr_t handle = _findfirst64i32("C:\\dir\\linkfile", &data);
   EXPECT_EQ(data.size, 7u) << "a link to a file has the file's size";
   _findclose(handle);
+  std::vector<FoundName> found;
+  ASSERT_TRUE(FindNames("C:\\dir\\*", &found));
+  for (const FoundName& entry : found)
+    EXPECT_EQ(entry.folder, entry.name == "." || entry.name == ".." || entry.name == "Sub") << entry.name;
 }
 
 struct SearchErrorCase {
@@ -164,6 +173,9 @@ TEST_F(FindTest, FailedSearchesTellAMissingFolderFromNoMatch) {
     EXPECT_EQ(GetLastError(), c.error) << c.pattern;
     WIN32_FIND_DATAA found;
     EXPECT_EQ(FindFirstFileA(c.pattern, &found), INVALID_HANDLE_VALUE) << c.pattern;
+    EXPECT_EQ(GetLastError(), c.error) << c.pattern;
+    std::vector<FoundName> names;
+    EXPECT_FALSE(FindNames(c.pattern, &names)) << c.pattern;
     EXPECT_EQ(GetLastError(), c.error) << c.pattern;
   }
   EXPECT_EQ(_findclose(12345), -1);

@@ -34,14 +34,31 @@ class ListingsTest : public Win32Test {
     return linux.rfind(prefix, 0) == 0 ? linux.substr(prefix.size()) : linux;
   }
 
-  // The names a search finds, in the order it gives them, joined by blanks.
+  // The names a search finds, in the order it gives them, joined by blanks. The search by names
+  // alone gives the same names and tells the same of each whether it is a folder.
   static std::string Matches(const std::string& pattern) {
+    std::string names;
+    std::string kinds;
     WIN32_FIND_DATAA data;
     const HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return "";
-    std::string names = data.cFileName;
-    while (FindNextFileA(search, &data)) names += std::string(" ") + data.cFileName;
-    FindClose(search);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        names += (names.empty() ? "" : " ") + std::string(data.cFileName);
+        kinds += (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? 'd' : 'f';
+      } while (FindNextFileA(search, &data));
+      FindClose(search);
+    }
+    std::vector<FoundName> found;
+    std::string foundNames;
+    std::string foundKinds;
+    if (FindNames(pattern.c_str(), &found)) {
+      for (const FoundName& entry : found) {
+        foundNames += (foundNames.empty() ? "" : " ") + entry.name;
+        foundKinds += entry.folder ? 'd' : 'f';
+      }
+    }
+    EXPECT_EQ(foundNames, names) << pattern;
+    EXPECT_EQ(foundKinds, kinds) << pattern;
     return names;
   }
 
@@ -128,6 +145,14 @@ TEST_F(ListingsTest, ChangesThroughTheLayerAreFoundAtOnce) {
     Touch("loc/Announced");
   }
   EXPECT_EQ(Found("C:\\ANNOUNCED"), "loc/Announced");
+  EXPECT_EQ(Matches("C:\\Announced"), "Announced");
+
+  // A name that changes its kind through the layer, in a kept listing, is told as what it is now.
+  Settle();
+  EXPECT_EQ(Matches("C:\\Copied.*"), "Copied.txt");  // the folder read, its listing kept
+  ASSERT_TRUE(DeleteFileA("C:\\Copied.txt"));
+  ASSERT_TRUE(CreateDirectoryA("C:\\Copied.txt", nullptr));
+  EXPECT_EQ(Matches("C:\\Copied.*"), "Copied.txt");
 }
 
 TEST_F(ListingsTest, AFolderReplacedUnderItsNameIsReadAgain) {

@@ -40,17 +40,14 @@ struct FoundEntry {
   bool folder = false;
 };
 
+// What a search finds, by name and kind only: no entry's status is read for it.
 std::vector<FoundEntry> Find(LPCTSTR pattern) {
   std::vector<FoundEntry> found;
   if (pattern == nullptr || pattern[0] == '\0') return found;
-  WIN32_FIND_DATAA data;
-  const HANDLE handle = FindFirstFileA(pattern, &data);
-  if (handle == INVALID_HANDLE_VALUE) return found;
-  do {
-    if (std::strcmp(data.cFileName, ".") == 0 || std::strcmp(data.cFileName, "..") == 0) continue;
-    found.push_back({CString(data.cFileName), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (FindNextFileA(handle, &data));
-  FindClose(handle);
+  std::vector<zd::win32::FoundName> names;
+  if (!zd::win32::FindNames(pattern, &names)) return found;
+  for (const zd::win32::FoundName& entry : names)
+    if (entry.name != "." && entry.name != "..") found.push_back({CString(entry.name.c_str()), entry.folder});
   return found;
 }
 

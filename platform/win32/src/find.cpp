@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,11 +84,18 @@ bool ValidPattern(std::string_view pattern) {
   return true;
 }
 
-// Runs a search; null with the last error ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND … set.
-std::shared_ptr<Search> StartSearch(const char* spec) {
+// The entries of a folder a search matches, with their dirent kinds ("." and ".." as folders).
+struct Matches {
+  std::string folder;  // the Linux path of the folder searched
+  std::vector<std::pair<std::string, unsigned char>> entries;
+};
+
+// Finds what a search matches; nothing with the last error ERROR_PATH_NOT_FOUND … set. An empty
+// result is not an error yet.
+std::optional<Matches> MatchSearch(const char* spec) {
   if (spec == nullptr || *spec == '\0') {
     SetLastError(spec == nullptr ? ERROR_INVALID_PARAMETER : ERROR_PATH_NOT_FOUND);
-    return nullptr;
+    return std::nullopt;
   }
   std::string folderText;
   std::string pattern;
@@ -94,44 +103,66 @@ std::shared_ptr<Search> StartSearch(const char* spec) {
   auto folder = Resolve(folderText);
   if (!folder) {
     if (GetLastError() == ERROR_INVALID_NAME) SetLastError(ERROR_PATH_NOT_FOUND);
-    return nullptr;
+    return std::nullopt;
   }
   if (!folder->IsDirectory()) {
     SetLastError(ERROR_PATH_NOT_FOUND);
-    return nullptr;
+    return std::nullopt;
   }
   if (!ValidPattern(pattern)) {
     SetLastError(ERROR_INVALID_NAME);
-    return nullptr;
+    return std::nullopt;
   }
 
-  auto search = std::make_shared<Search>();
-  std::vector<std::string> names;
-  if (!folder->dos.IsRoot()) names = {".", ".."};
-  // A big folder searched again and again (a location of thousands of client folders, for the
-  // leftovers beside each) has its names kept while it is unchanged.
-  if (const int error = ForEachName(folder->path, [&](const std::string& name) { names.push_back(name); })) {
-    SetLastError(zd::win32::ErrorFromErrno(error));
-    return nullptr;
-  }
   // A pattern without wildcards, and not ending in a dot, matches the names equal to it ignoring
   // case: the same answer as the wildcard matcher, without compiling the pattern for each name.
   const bool plainName = pattern.find_first_of("*?") == std::string::npos && !pattern.empty() && pattern.back() != '.';
-  for (const std::string& name : names) {
-    if (plainName ? !EqualsNoCase(name, pattern) : !zd::win32::WildcardMatch(pattern.c_str(), name.c_str())) continue;
+  const auto matches = [&](const std::string& name) {
+    return plainName ? EqualsNoCase(name, pattern) : zd::win32::WildcardMatch(pattern.c_str(), name.c_str());
+  };
+  Matches found;
+  found.folder = folder->path;
+  if (!folder->dos.IsRoot())
+    for (const char* dots : {".", ".."})
+      if (matches(dots)) found.entries.emplace_back(dots, DT_DIR);
+  // A big folder searched again and again (a location of thousands of client folders, for the
+  // leftovers beside each) has its names kept while it is unchanged.
+  if (const int error = ForEachEntry(folder->path, [&](const std::string& name, unsigned char type) {
+        if (matches(name)) found.entries.emplace_back(name, type);
+      })) {
+    SetLastError(zd::win32::ErrorFromErrno(error));
+    return std::nullopt;
+  }
+  return found;
+}
+
+// The order of a search: "." and ".." first, then by name ignoring case.
+bool ComesBefore(const std::string& a, const std::string& b) {
+  const bool aDots = a == "." || a == "..";
+  const bool bDots = b == "." || b == "..";
+  if (aDots != bDots) return aDots;
+  const std::string ua = UpperCase(a);
+  const std::string ub = UpperCase(b);
+  return ua != ub ? ua < ub : a < b;
+}
+
+std::string EntryPath(const Matches& matches, const std::string& name) {
+  if (name == ".") return matches.folder;
+  return name == ".." ? ParentOf(matches.folder) : JoinLinux(matches.folder, name);
+}
+
+// Runs a search; null with the last error ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND … set.
+std::shared_ptr<Search> StartSearch(const char* spec) {
+  const std::optional<Matches> matches = MatchSearch(spec);
+  if (!matches) return nullptr;
+  auto search = std::make_shared<Search>();
+  for (const auto& [name, type] : matches->entries) {
     FoundEntry found;
     found.name = name;
-    const std::string path = name == ".." ? ParentOf(folder->path) : JoinLinux(folder->path, name);
-    if (DescribeEntry(name == "." ? folder->path : path, found)) search->entries.push_back(std::move(found));
+    if (DescribeEntry(EntryPath(*matches, name), found)) search->entries.push_back(std::move(found));
   }
-  std::stable_sort(search->entries.begin(), search->entries.end(), [](const FoundEntry& a, const FoundEntry& b) {
-    const bool aDots = a.name == "." || a.name == "..";
-    const bool bDots = b.name == "." || b.name == "..";
-    if (aDots != bDots) return aDots;
-    const std::string ua = UpperCase(a.name);
-    const std::string ub = UpperCase(b.name);
-    return ua != ub ? ua < ub : a.name < b.name;
-  });
+  std::stable_sort(search->entries.begin(), search->entries.end(),
+                   [](const FoundEntry& a, const FoundEntry& b) { return ComesBefore(a.name, b.name); });
   if (search->entries.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return nullptr;
@@ -233,3 +264,35 @@ BOOL FindClose(HANDLE hFindFile) {
   SetLastError(ERROR_INVALID_HANDLE);
   return FALSE;
 }
+
+namespace zd::win32 {
+
+bool FindNames(const char* spec, std::vector<FoundName>* found) {
+  if (found == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  found->clear();
+  const std::optional<Matches> matches = MatchSearch(spec);
+  if (!matches) return false;
+  for (const auto& [name, type] : matches->entries) {
+    // A link is a plain entry, as the search reports it; only a kind the listing does not know
+    // is looked at (an entry gone meanwhile is left out, as the search leaves it out).
+    bool folder = type == DT_DIR;
+    if (type == DT_UNKNOWN) {
+      struct stat info {};
+      if (lstat(EntryPath(*matches, name).c_str(), &info) != 0) continue;
+      folder = S_ISDIR(info.st_mode);
+    }
+    found->push_back({name, folder});
+  }
+  std::stable_sort(found->begin(), found->end(),
+                   [](const FoundName& a, const FoundName& b) { return ComesBefore(a.name, b.name); });
+  if (found->empty()) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zd::win32

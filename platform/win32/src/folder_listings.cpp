@@ -96,26 +96,37 @@ bool KeepsTimesLocally(const std::string& path) {
   return statfs(path.c_str(), &info) == 0 && KeepsTimesLocally(info);
 }
 
-// The names of one folder, by their spelling with case folded; each group in byte order.
+// The names of one folder, by their spelling with case folded; each group in byte order. Each name
+// carries the kind of entry the folder's read gave it (a dirent type), or DT_UNKNOWN for a name
+// this process made or renamed there.
 struct Listing {
+  struct Entry {
+    std::string name;
+    unsigned char type = DT_UNKNOWN;
+    bool operator<(const std::string& other) const { return name < other; }
+  };
   FolderStamp stamp;
-  std::unordered_map<std::string, std::vector<std::string>> byFolded;
+  std::unordered_map<std::string, std::vector<Entry>> byFolded;
   std::uint64_t id = 0;        // tells a listing from a later one of the same folder
   std::uint64_t lastUsed = 0;  // for dropping the least recently used
   int changesUnderway = 0;     // changes of this process begun and not yet taken in
   bool big = false;            // kept in the room of the big folders
 
-  void Add(const std::string& name) {
-    std::vector<std::string>& group = byFolded[UpperCase(name)];
+  void Add(const std::string& name, unsigned char type) {
+    std::vector<Entry>& group = byFolded[UpperCase(name)];
     const auto at = std::lower_bound(group.begin(), group.end(), name);
-    if (at == group.end() || *at != name) group.insert(at, name);
+    if (at != group.end() && at->name == name)
+      at->type = type;  // made again, perhaps as another kind
+    else
+      group.insert(at, Entry{name, type});
   }
   void Remove(const std::string& name) {
     const auto group = byFolded.find(UpperCase(name));
     if (group == byFolded.end()) return;
-    std::vector<std::string>& names = group->second;
-    names.erase(std::remove(names.begin(), names.end(), name), names.end());
-    if (names.empty()) byFolded.erase(group);
+    std::vector<Entry>& entries = group->second;
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; }),
+                  entries.end());
+    if (entries.empty()) byFolded.erase(group);
   }
 };
 
@@ -143,20 +154,22 @@ class ListingCache {
       return std::nullopt;
     }
     listing.lastUsed = ++m_clock;
+    std::vector<std::string> names;
     const auto group = listing.byFolded.find(folded);
-    if (group == listing.byFolded.end()) return std::vector<std::string>();
-    return group->second;
+    if (group != listing.byFolded.end())
+      for (const Listing::Entry& entry : group->second) names.push_back(entry.name);
+    return names;
   }
 
-  // Calls `each` with every name of `dir` when its listing is current; false when there is none.
-  bool ForEach(const std::string& dir, const FolderStamp& now, const std::function<void(const std::string&)>& each) {
+  // Calls `each` with every entry of `dir` when its listing is current; false when there is none.
+  bool ForEach(const std::string& dir, const FolderStamp& now, const EntryVisitor& each) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
     if (found == m_listings.end() || found->second.changesUnderway > 0 || !SameStamp(found->second.stamp, now))
       return false;
     found->second.lastUsed = ++m_clock;
     for (const auto& group : found->second.byFolded)
-      for (const std::string& name : group.second) each(name);
+      for (const Listing::Entry& entry : group.second) each(entry.name, entry.type);
     return true;
   }
 
@@ -209,7 +222,7 @@ class ListingCache {
     Listing& listing = found->second;
     for (const auto& [name, known] : names) {
       if (known == EntryChange::Outcome::kPresent) {
-        listing.Add(name);
+        listing.Add(name, DT_UNKNOWN);
         continue;
       }
       if (known == EntryChange::Outcome::kGone) {
@@ -218,7 +231,7 @@ class ListingCache {
       }
       struct stat info {};
       if (lstat(JoinLinux(dir, name).c_str(), &info) == 0) {
-        listing.Add(name);
+        listing.Add(name, IFTODT(info.st_mode));
       } else if (errno == ENOENT) {
         listing.Remove(name);
       } else {
@@ -254,21 +267,21 @@ class ListingCache {
   std::uint64_t m_clock = 0;
 };
 
-// Reads the whole folder, calling `each` with every name; the names are kept when the folder is
+// Reads the whole folder, calling `each` with every entry; the entries are kept when the folder is
 // not empty, was read clearly after its last change and lies on a file system whose folder times
 // can be trusted. 0, or the errno of a folder that cannot be read.
-int ReadFolder(const std::string& dir, const std::function<void(const std::string&)>& each) {
+int ReadFolder(const std::string& dir, const EntryVisitor& each) {
   timespec listedAt {};
   clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
   if (!stream) return errno;
-  std::vector<std::string> names;
+  std::vector<Listing::Entry> names;
   errno = 0;
   while (const dirent* entry = readdir(stream.get())) {
     std::string name = entry->d_name;
     if (name != "." && name != "..") {
-      each(name);
-      names.push_back(std::move(name));
+      each(name, entry->d_type);
+      names.push_back(Listing::Entry{std::move(name), entry->d_type});
     }
     errno = 0;
   }
@@ -282,7 +295,7 @@ int ReadFolder(const std::string& dir, const std::function<void(const std::strin
   listing.stamp = StampOf(info);
   listing.big = names.size() >= kMinBigEntries;
   if (!SettledBefore(listing.stamp, listedAt) || !KeepsTimesLocally(dirfd(stream.get()))) return 0;
-  for (const std::string& name : names) listing.Add(name);
+  for (const Listing::Entry& entry : names) listing.Add(entry.name, entry.type);
   ListingCache::Instance().Keep(dir, std::move(listing));
   return 0;
 }
@@ -324,7 +337,7 @@ std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, co
 EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& name, const struct stat* dirInfo) {
   if (std::optional<EntryLookup> kept = KeptEntryEqualIgnoringCase(dir, name, dirInfo)) return std::move(*kept);
   EntryLookup result;
-  result.error = ReadFolder(dir, [&](const std::string& candidate) {
+  result.error = ReadFolder(dir, [&](const std::string& candidate, unsigned char) {
     if (EqualsNoCase(candidate, name) && (!result.found || candidate < result.name)) {
       result.found = true;
       result.name = candidate;
@@ -333,10 +346,14 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
   return result;
 }
 
-int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each) {
+int ForEachEntry(const std::string& dir, const EntryVisitor& each) {
   const std::optional<FolderStamp> stamp = KeptFolderStamp(dir);
   if (stamp && ListingCache::Instance().ForEach(dir, *stamp, each)) return 0;
   return ReadFolder(dir, each);
+}
+
+int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each) {
+  return ForEachEntry(dir, [&](const std::string& name, unsigned char) { each(name); });
 }
 
 }  // namespace zd::win32::detail

@@ -32,6 +32,14 @@ std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, co
 // never be read to learn that a name is not in it.
 void KeepListingOfNewFolder(const std::string& dir);
 
+// An entry of a folder: its name and its kind as a dirent gives it (DT_REG, DT_DIR, DT_LNK …, or
+// DT_UNKNOWN where that is not known).
+using EntryVisitor = std::function<void(const std::string& name, unsigned char type)>;
+
+// Calls `each` with every entry in `dir` but "." and "..", in no particular order: from the kept
+// listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.
+int ForEachEntry(const std::string& dir, const EntryVisitor& each);
+
 // Calls `each` with every name in `dir` but "." and "..", in no particular order: from the kept
 // listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.
 int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each);

@@ -8,6 +8,8 @@
 #include <win32/types.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #define _A_NORMAL 0x00
 #define _A_RDONLY 0x01
@@ -59,5 +61,15 @@ namespace zd::win32 {
 // trailing "." or ".*" also matches a name without a dot ("abc." and "abc.*" match "abc"), and a
 // '?' before a dot or at the end may match nothing ("a??.txt" matches "a.txt").
 bool WildcardMatch(const char* pattern, const char* name);
+
+// The names FindFirstFileA and FindNextFileA give for `spec`, in their order, and whether each is
+// a folder (by their attributes: a link never is), without the status of each entry: only an
+// entry whose kind the folder's listing does not tell is looked at. False with the last error set
+// as FindFirstFileA sets it (ERROR_FILE_NOT_FOUND when nothing matches).
+struct FoundName {
+  std::string name;
+  bool folder = false;
+};
+bool FindNames(const char* spec, std::vector<FoundName>* found);
 
 }  // namespace zd::win32
