@@ -177,6 +177,24 @@ TEST_F(FilesTest, CopyBeyondASimulatedCapacityFailsWithDiskFull) {
   EXPECT_EQ(Read("floppy/fits.dat"), std::string(390, 's'));
 }
 
+// The creation time is the file's birth time where the file system keeps one, else its
+// modification time: the same whether the name is spelt as on disk or otherwise.
+TEST_F(FilesTest, AttributesCarryTheCreationTime) {
+  Write("c/Born.txt", "x");
+  SetModificationTime("c/Born.txt", 1000000000);
+  struct statx extended {};
+  ASSERT_EQ(statx(AT_FDCWD, Linux("c/Born.txt").c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME | STATX_MTIME, &extended), 0);
+  const bool born = (extended.stx_mask & STATX_BTIME) != 0;
+  const FILETIME expected = FileTimeFromUnix(born ? extended.stx_btime.tv_sec : 1000000000,
+                                             born ? extended.stx_btime.tv_nsec : 0);
+  for (const char* spelling : {"C:\\Born.txt", "C:\\BORN.TXT"}) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ASSERT_TRUE(GetFileAttributesExA(spelling, GetFileExInfoStandard, &data)) << spelling;
+    EXPECT_EQ(data.ftCreationTime.dwLowDateTime, expected.dwLowDateTime) << spelling;
+    EXPECT_EQ(data.ftCreationTime.dwHighDateTime, expected.dwHighDateTime) << spelling;
+  }
+}
+
 TEST_F(FilesTest, MoveRefusesAnExistingTargetAndMovesAcrossFileSystems) {
   Write("c/one.txt", "1");
   Write("c/two.txt", "2");

@@ -63,7 +63,8 @@ BOOL GetFileAttributesExA(LPCSTR lpFileName, GET_FILEEX_INFO_LEVELS fInfoLevelId
   out = {};
   out.dwFileAttributes = AttributesOfTarget(*target);
   if (target->reachable) {
-    out.ftCreationTime = ToFileTime(CreationTimeOf(AT_FDCWD, target->path.c_str(), target->info));
+    out.ftCreationTime =
+        ToFileTime(target->created ? *target->created : CreationTimeOf(AT_FDCWD, target->path.c_str(), target->info));
     out.ftLastAccessTime = ToFileTime(target->info.st_atim);
     out.ftLastWriteTime = ToFileTime(target->info.st_mtim);
     if (!target->IsDirectory()) {

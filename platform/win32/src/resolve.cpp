@@ -13,6 +13,7 @@
 #include <mutex>
 #include <vector>
 
+#include "file_info.h"
 #include "folder_listings.h"
 #include "linux_path.h"
 #include "text.h"
@@ -138,8 +139,10 @@ std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string c
 // Otherwise `missing` is the path when it was not there as given.
 bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
   const std::string path = JoinParts(target.volume.folder, full.parts, full.parts.size());
+  // One call gives the birth time as well, which a file's attributes and times include.
   struct stat linkInfo {};
-  if (lstat(path.c_str(), &linkInfo) != 0) {
+  struct timespec created {};
+  if (!StatusWithCreationTime(path.c_str(), linkInfo, created)) {
     if (errno == ENOENT) missing = path;
     return false;
   }
@@ -147,6 +150,7 @@ bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
   target.exists = true;
   target.isLink = S_ISLNK(linkInfo.st_mode);
   target.info = linkInfo;
+  if (!target.isLink) target.created = created;
   target.reachable = !target.isLink || stat(path.c_str(), &target.info) == 0;
   if (!target.reachable) target.info = {};
   return true;
@@ -241,6 +245,7 @@ std::optional<Target> Resolve(const DosPath& full) {
 }
 
 void Refresh(Target& target) {
+  target.created.reset();
   struct stat linkInfo {};
   target.exists = lstat(target.path.c_str(), &linkInfo) == 0;
   target.isLink = target.exists && S_ISLNK(linkInfo.st_mode);

@@ -22,6 +22,8 @@ struct Target {
   bool isLink = false;     // the last component is a symbolic link
   struct stat info = {};   // what the path names, links followed (valid when `reachable`)
   bool reachable = false;  // `info` was read: the entry exists and a link's target too
+  // The birth time of an entry that is no link, where the look-up that found it read it too.
+  std::optional<struct timespec> created;
 
   bool IsDirectory() const { return reachable && S_ISDIR(info.st_mode); }
   bool IsReadOnly() const { return reachable && (info.st_mode & S_IWUSR) == 0; }
