@@ -64,16 +64,16 @@ bool CBckupRstrClt::SourceAndDestinationApart() {
       destinations.push_back(GetDepDir());
     }
   }
-  for (const CString& source : sources) {
-    for (const CString& destination : destinations) {
-      // Told as a person sees it: where the backup goes, or where the restore comes from.
-      const CString& subject = IsBackup() ? destination : source;
-      const CString& other = IsBackup() ? source : destination;
-      const VEKFile::Nesting nesting = VEKFile::NestingOf(subject, other);
-      if (nesting == VEKFile::Nesting::Apart) continue;
+  // Told as a person sees it: where the backup goes, or where the restore comes from.
+  const std::vector<CString>& subjects = IsBackup() ? destinations : sources;
+  const std::vector<CString>& others = IsBackup() ? sources : destinations;
+  for (const CString& subject : subjects) {
+    const std::vector<VEKFile::Nesting> nestings = VEKFile::NestingOf(subject, others);
+    for (std::size_t i = 0; i < others.size(); ++i) {
+      if (nestings[i] == VEKFile::Nesting::Apart) continue;
       Refuse(GetCID().GetString() + (IsBackup() ? " cannot be backed up to " : " cannot be restored from ") +
-             WithBackslash(subject) + ": that folder " + NestingWords(nesting) + " the client's folder " +
-             WithBackslash(other) + ".");
+             WithBackslash(subject) + ": that folder " + NestingWords(nestings[i]) + " the client's folder " +
+             WithBackslash(others[i]) + ".");
       return false;
     }
   }

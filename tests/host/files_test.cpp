@@ -230,6 +230,15 @@ TEST_F(TreesTest, NestingIsJudgedOnDiskThroughLinksAndCase) {
       {"Q:\\NOWHERE", "C:\\TREE", N::Apart},
   };
   for (const Case& c : cases) EXPECT_EQ(VEKFile::NestingOf(c.folder, c.other), c.nesting) << c.folder << " / " << c.other;
+  // Against several folders at once, each answer is that of the pair.
+  std::vector<CString> others;
+  for (const Case& c : cases) others.push_back(c.other);
+  for (const Case& c : cases) {
+    const std::vector<N> nestings = VEKFile::NestingOf(c.folder, others);
+    ASSERT_EQ(nestings.size(), others.size());
+    for (std::size_t i = 0; i < others.size(); ++i)
+      EXPECT_EQ(nestings[i], VEKFile::NestingOf(c.folder, others[i])) << c.folder << " / " << others[i];
+  }
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,22 +251,48 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
 }
 
-// Whether `outer` is `inner` or one of the folders above it: by the names, and by the folders
-// that exist (a second mount of a folder has other names).
-bool IsAtOrAbove(const fs::path& outer, const fs::path& inner) {
-  const std::string a = outer.string();
-  const std::string b = inner.string();
-  if (SameNameIgnoringCase(a, b.substr(0, a.size())) && (b.size() == a.size() || b[a.size()] == '/' || a == "/"))
-    return true;
-  struct stat outerInfo {};
-  if (::stat(a.c_str(), &outerInfo) != 0) return false;
-  for (fs::path at = inner; !at.empty(); at = at.parent_path()) {
+// A folder as NestingOf compares it: where it lies on disk, and what it and the folders above it
+// are, looked at once however many folders it is compared with.
+class PlacedFolder {
+ public:
+  explicit PlacedFolder(LPCTSTR dosPath) : m_path(OnDisk(dosPath)) {
     struct stat info {};
-    if (::stat(at.c_str(), &info) == 0 && info.st_dev == outerInfo.st_dev && info.st_ino == outerInfo.st_ino) return true;
-    if (at == at.root_path()) break;
+    if (!m_path.empty() && ::stat(m_path.c_str(), &info) == 0) m_id = Id{info.st_dev, info.st_ino};
   }
-  return false;
-}
+
+  bool Known() const { return !m_path.empty(); }
+
+  // Whether this folder is `inner` or one of the folders above it: by the names, and by the
+  // folders that exist (a second mount of a folder has other names).
+  bool IsAtOrAbove(const PlacedFolder& inner) const {
+    const std::string a = m_path.string();
+    const std::string b = inner.m_path.string();
+    if (SameNameIgnoringCase(a, b.substr(0, a.size())) && (b.size() == a.size() || b[a.size()] == '/' || a == "/"))
+      return true;
+    if (!m_id) return false;
+    const std::vector<Id>& above = inner.Chain();
+    return std::find(above.begin(), above.end(), *m_id) != above.end();
+  }
+
+ private:
+  using Id = std::pair<dev_t, ino_t>;
+
+  // The folder itself and every folder above it that exists.
+  const std::vector<Id>& Chain() const {
+    if (m_chain) return *m_chain;
+    m_chain.emplace();
+    for (fs::path at = m_path; !at.empty(); at = at.parent_path()) {
+      struct stat info {};
+      if (::stat(at.c_str(), &info) == 0) m_chain->push_back({info.st_dev, info.st_ino});
+      if (at == at.root_path()) break;
+    }
+    return *m_chain;
+  }
+
+  fs::path m_path;
+  std::optional<Id> m_id;
+  mutable std::optional<std::vector<Id>> m_chain;
+};
 
 }  // namespace
 
@@ -341,12 +369,26 @@ BOOL VEKFile::IsUnchangedCopy(LPCTSTR copy, LPCTSTR source) {
 }
 
 VEKFile::Nesting VEKFile::NestingOf(LPCTSTR folder, LPCTSTR other) {
-  const fs::path a = OnDisk(folder);
-  const fs::path b = OnDisk(other);
-  if (a.empty() || b.empty()) return Nesting::Apart;
-  const bool aHoldsB = IsAtOrAbove(a, b);
-  const bool bHoldsA = IsAtOrAbove(b, a);
-  if (aHoldsB && bHoldsA) return Nesting::Same;
-  if (bHoldsA) return Nesting::Inside;
-  return aHoldsB ? Nesting::Holds : Nesting::Apart;
+  return NestingOf(folder, std::vector<CString>{CString(other)}).front();
+}
+
+std::vector<VEKFile::Nesting> VEKFile::NestingOf(LPCTSTR folder, const std::vector<CString>& others) {
+  std::vector<Nesting> nestings;
+  const PlacedFolder a(folder);
+  for (const CString& other : others) {
+    const PlacedFolder b(other);
+    if (!a.Known() || !b.Known()) {
+      nestings.push_back(Nesting::Apart);
+      continue;
+    }
+    const bool aHoldsB = a.IsAtOrAbove(b);
+    const bool bHoldsA = b.IsAtOrAbove(a);
+    if (aHoldsB && bHoldsA)
+      nestings.push_back(Nesting::Same);
+    else if (bHoldsA)
+      nestings.push_back(Nesting::Inside);
+    else
+      nestings.push_back(aHoldsB ? Nesting::Holds : Nesting::Apart);
+  }
+  return nestings;
 }

@@ -165,6 +165,8 @@ class VEKFile {
   // holding the other, or apart. Neither needs to exist.
   enum class Nesting { Apart, Same, Inside, Holds };
   static Nesting NestingOf(LPCTSTR folder, LPCTSTR other);
+  // The same for several others, in their order: the folder is looked at once for all of them.
+  static std::vector<Nesting> NestingOf(LPCTSTR folder, const std::vector<CString>& others);
   // folder gets the part up to and including the last separator, name the rest.
   static void SplitPath(LPCTSTR path, CString* folder, CString* name);
   // The C run-time split: drive ("X:"), folder (with its separators), name, extension (with its dot).
