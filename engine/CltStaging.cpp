@@ -374,13 +374,11 @@ class OwnNamesCache {
     SystemTimeToFileTime(&clock, &now);
     listing.settled = changed && Ticks(*changed) + kSettled < Ticks(now);
     if (changed) listing.changed = *changed;
-    WIN32_FIND_DATAA entry;
-    const HANDLE search = FindFirstFileA(parent + kPrefix + "*", &entry);
-    if (search == INVALID_HANDLE_VALUE) return listing;
-    do {
-      listing.names.push_back(entry.cFileName);
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
+    // Names alone: the commit records that wait for a batched save of the host's list lie
+    // there too, and the folder is listed anew after every commit.
+    std::vector<zd::win32::FoundName> found;
+    if (!zd::win32::FindNames(parent + kPrefix + "*", &found)) return listing;
+    for (const zd::win32::FoundName& entry : found) listing.names.push_back(entry.name.c_str());
     return listing;
   }
 
@@ -405,17 +403,14 @@ CString WholeFileWriteOwner(const CString& name) {
 // Removes from a client's own folder what a whole-file write of a process that has ended left
 // (it was killed between writing the new file and putting it in the old one's place).
 void RemoveEndedWrites(const CString& folder) {
-  WIN32_FIND_DATAA entry;
-  const HANDLE search = FindFirstFileA(folder + "*.~*.tmp", &entry);
-  if (search == INVALID_HANDLE_VALUE) return;
+  std::vector<zd::win32::FoundName> found;
+  if (!zd::win32::FindNames(folder + "*.~*.tmp", &found)) return;
   std::vector<CString> ended;
-  do {
-    const CString owner = WholeFileWriteOwner(entry.cFileName);
-    if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && !owner.IsEmpty() &&
-        owner != CCltStaging::ThisOwner() && host::ProcessTagHasEnded(owner.str()))
-      ended.push_back(entry.cFileName);
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
+  for (const zd::win32::FoundName& entry : found) {
+    const CString owner = WholeFileWriteOwner(entry.name.c_str());
+    if (!entry.folder && !owner.IsEmpty() && owner != CCltStaging::ThisOwner() && host::ProcessTagHasEnded(owner.str()))
+      ended.push_back(entry.name.c_str());
+  }
   for (const CString& name : ended) {
     vek_core_library::dbg::log(kLogChannel) << "Recover() - removes " << folder << name << ", left by a run that ended";
     DeleteFileA(folder + name);
