@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -251,13 +252,31 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return a.size() == b.size() && CString(a.c_str()).CompareNoCase(b.c_str()) == 0;
 }
 
+using FolderId = std::pair<dev_t, ino_t>;
+
+// What the folders on the way are, each looked at once for one comparison of several folders,
+// whose paths share most of their folders.
+class FolderIds {
+ public:
+  std::optional<FolderId> Of(const fs::path& path) {
+    const auto [at, added] = m_ids.try_emplace(path.string());
+    if (added) {
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0) at->second = FolderId{info.st_dev, info.st_ino};
+    }
+    return at->second;
+  }
+
+ private:
+  std::map<std::string, std::optional<FolderId>> m_ids;
+};
+
 // A folder as NestingOf compares it: where it lies on disk, and what it and the folders above it
 // are, looked at once however many folders it is compared with.
 class PlacedFolder {
  public:
-  explicit PlacedFolder(LPCTSTR dosPath) : m_path(OnDisk(dosPath)) {
-    struct stat info {};
-    if (!m_path.empty() && ::stat(m_path.c_str(), &info) == 0) m_id = Id{info.st_dev, info.st_ino};
+  PlacedFolder(LPCTSTR dosPath, FolderIds& ids) : m_path(OnDisk(dosPath)), m_ids(ids) {
+    if (!m_path.empty()) m_id = m_ids.Of(m_path);
   }
 
   bool Known() const { return !m_path.empty(); }
@@ -270,28 +289,17 @@ class PlacedFolder {
     if (SameNameIgnoringCase(a, b.substr(0, a.size())) && (b.size() == a.size() || b[a.size()] == '/' || a == "/"))
       return true;
     if (!m_id) return false;
-    const std::vector<Id>& above = inner.Chain();
-    return std::find(above.begin(), above.end(), *m_id) != above.end();
+    for (fs::path at = inner.m_path; !at.empty(); at = at.parent_path()) {
+      if (m_ids.Of(at) == m_id) return true;
+      if (at == at.root_path()) break;
+    }
+    return false;
   }
 
  private:
-  using Id = std::pair<dev_t, ino_t>;
-
-  // The folder itself and every folder above it that exists.
-  const std::vector<Id>& Chain() const {
-    if (m_chain) return *m_chain;
-    m_chain.emplace();
-    for (fs::path at = m_path; !at.empty(); at = at.parent_path()) {
-      struct stat info {};
-      if (::stat(at.c_str(), &info) == 0) m_chain->push_back({info.st_dev, info.st_ino});
-      if (at == at.root_path()) break;
-    }
-    return *m_chain;
-  }
-
   fs::path m_path;
-  std::optional<Id> m_id;
-  mutable std::optional<std::vector<Id>> m_chain;
+  FolderIds& m_ids;
+  std::optional<FolderId> m_id;
 };
 
 }  // namespace
@@ -374,9 +382,10 @@ VEKFile::Nesting VEKFile::NestingOf(LPCTSTR folder, LPCTSTR other) {
 
 std::vector<VEKFile::Nesting> VEKFile::NestingOf(LPCTSTR folder, const std::vector<CString>& others) {
   std::vector<Nesting> nestings;
-  const PlacedFolder a(folder);
+  FolderIds ids;
+  const PlacedFolder a(folder, ids);
   for (const CString& other : others) {
-    const PlacedFolder b(other);
+    const PlacedFolder b(other, ids);
     if (!a.Known() || !b.Known()) {
       nestings.push_back(Nesting::Apart);
       continue;
