@@ -2,14 +2,14 @@
 #include <win32/errors.h>
 #include <win32/find.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
