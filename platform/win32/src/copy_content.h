@@ -16,10 +16,10 @@ namespace zd::win32::detail {
 // offers it. False with the last error set; the temporary file is then gone.
 bool WriteCopy(int sourceFd, const struct stat& info, const std::string& destination, bool noReplace);
 
-// WriteCopy for a destination missing in a folder no one reads yet (IsBelowUnpublishedFolder):
-// the copy is written under the destination's own name. Empty when that name was made meanwhile
-// and `noReplace` is false, for WriteCopy to replace it; otherwise what WriteCopy gives, a failed
-// copy leaving nothing.
+// WriteCopy for a destination missing in a folder no one reads yet
+// (zd::win32::IsBelowUnpublishedFolder): the copy is written under the destination's own name.
+// Empty when that name was made meanwhile and `noReplace` is false, for WriteCopy to replace it;
+// otherwise what WriteCopy gives, a failed copy leaving nothing.
 std::optional<bool> WriteCopyUnderName(int sourceFd, const struct stat& info, const std::string& destination,
                                        bool noReplace);
 

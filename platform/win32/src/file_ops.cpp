@@ -19,7 +19,6 @@
 #include "share_modes.h"
 #include "space.h"
 #include "text.h"
-#include "unpublished_folders.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ BOOL CopyOpenFile(int sourceFd, const struct stat& sourceInfo, const Target& des
     return FALSE;
   // In a folder no one reads yet a new file needs no temporary name.
   std::optional<bool> written;
-  if (!destination.exists && zd::win32::detail::IsBelowUnpublishedFolder(destination.path))
+  if (!destination.exists && zd::win32::IsBelowUnpublishedFolder(destination.path))
     written = zd::win32::detail::WriteCopyUnderName(sourceFd, sourceInfo, destination.path, failIfExists);
   if (!written) written = zd::win32::detail::WriteCopy(sourceFd, sourceInfo, destination.path, failIfExists);
   if (!*written) return FALSE;

@@ -1,12 +1,11 @@
-#include "unpublished_folders.h"
-
 #include <win32/files.h>
 
 #include <algorithm>
 #include <mutex>
+#include <string>
 #include <vector>
 
-namespace zd::win32::detail {
+namespace zd::win32 {
 namespace {
 
 // A run has a few such folders at a time (a client's staging folders, and those of the copies
@@ -48,20 +47,14 @@ std::string WithoutTrailingSlash(std::string path) {
 
 }  // namespace
 
-bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return UnpublishedFolders::Instance().HoldsBelow(linuxPath); }
-
-}  // namespace zd::win32::detail
-
-namespace zd::win32 {
-
 void BeginUnpublishedFolder(const std::string& linuxPath) {
-  if (!linuxPath.empty()) detail::UnpublishedFolders::Instance().Begin(detail::WithoutTrailingSlash(linuxPath));
+  if (!linuxPath.empty()) UnpublishedFolders::Instance().Begin(WithoutTrailingSlash(linuxPath));
 }
 
 void EndUnpublishedFolder(const std::string& linuxPath) {
-  if (!linuxPath.empty()) detail::UnpublishedFolders::Instance().End(detail::WithoutTrailingSlash(linuxPath));
+  if (!linuxPath.empty()) UnpublishedFolders::Instance().End(WithoutTrailingSlash(linuxPath));
 }
 
-bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return detail::IsBelowUnpublishedFolder(linuxPath); }
+bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return UnpublishedFolders::Instance().HoldsBelow(linuxPath); }
 
 }  // namespace zd::win32
