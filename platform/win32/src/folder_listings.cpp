@@ -3,6 +3,7 @@
 #include <win32/files.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <time.h>
@@ -11,7 +12,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -19,6 +19,7 @@
 
 #include "linux_path.h"
 #include "text.h"
+#include "unique_fd.h"
 
 namespace zd::win32::detail {
 namespace {
@@ -273,28 +274,40 @@ class ListingCache {
 int ReadFolder(const std::string& dir, const EntryVisitor& each) {
   timespec listedAt {};
   clock_gettime(CLOCK_REALTIME_COARSE, &listedAt);
-  const std::unique_ptr<DIR, int (*)(DIR*)> stream(opendir(dir.c_str()), closedir);
-  if (!stream) return errno;
+  // The entries straight from the kernel: a directory stream would first ask the folder's status
+  // for the size of its buffer, a call more at every read.
+  const UniqueFd folder(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  if (!folder.Valid()) return errno;
   std::vector<Listing::Entry> names;
-  errno = 0;
-  while (const dirent* entry = readdir(stream.get())) {
-    std::string name = entry->d_name;
-    if (name != "." && name != "..") {
+  alignas(struct dirent64) char buffer[32768];
+  bool whole = true;
+  for (;;) {
+    const ssize_t got = getdents64(folder.Get(), buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      whole = false;
+      break;
+    }
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const struct dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
       each(name, entry->d_type);
       names.push_back(Listing::Entry{std::move(name), entry->d_type});
     }
-    errno = 0;
   }
   // A read that failed half way is answered as before, but its names are not kept.
-  if (errno != 0 || names.size() < kMinKeptEntries || names.size() > kMaxKeptEntries) return 0;
+  if (!whole || names.size() < kMinKeptEntries || names.size() > kMaxKeptEntries) return 0;
   // The stamp after the names, and only a folder whose last change lies clearly before the read
   // began: a change during the read or after it would have given the folder a later time.
   struct stat info {};
-  if (fstat(dirfd(stream.get()), &info) != 0) return 0;
+  if (fstat(folder.Get(), &info) != 0) return 0;
   Listing listing;
   listing.stamp = StampOf(info);
   listing.big = names.size() >= kMinBigEntries;
-  if (!SettledBefore(listing.stamp, listedAt) || !KeepsTimesLocally(dirfd(stream.get()))) return 0;
+  if (!SettledBefore(listing.stamp, listedAt) || !KeepsTimesLocally(folder.Get())) return 0;
   for (const Listing::Entry& entry : names) listing.Add(entry.name, entry.type);
   ListingCache::Instance().Keep(dir, std::move(listing));
   return 0;
