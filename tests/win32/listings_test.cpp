@@ -3,6 +3,7 @@
 // anything else, is seen by the next look-up.
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -66,6 +67,15 @@ class ListingsTest : public Win32Test {
     const int fd = open(Linux(relative).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0) << relative;
     close(fd);
+  }
+
+  // The same, made by another process, which the layer is told nothing of.
+  void TouchFromAnotherProcess(const std::string& relative) const {
+    const pid_t child = fork();
+    if (child == 0) _exit(open(Linux(relative).c_str(), O_CREAT | O_WRONLY, 0644) >= 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_EQ(status, 0);
   }
 };
 
@@ -179,13 +189,58 @@ TEST_F(ListingsTest, AFolderMadeThroughTheLayerIsKnownFromTheStart) {
 
   // Anything else that adds a name to it is still seen.
   Settle();
-  const pid_t child = fork();
-  if (child == 0) _exit(open(Linux("loc/Staging/Other.txt").c_str(), O_CREAT | O_WRONLY, 0644) >= 0 ? 0 : 1);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_EQ(status, 0);
+  TouchFromAnotherProcess("loc/Staging/Other.txt");
   EXPECT_EQ(Found("C:\\STAGING\\OTHER.TXT"), "loc/Staging/Other.txt");
   EXPECT_EQ(Matches("C:\\Staging\\*.TXT"), "Other.txt Report.txt");
+}
+
+// A folder no one else sees yet (a copy being put together) is answered from its listing alone
+// while every change in it comes through the layer; once published, other changes show again.
+TEST_F(ListingsTest, AnUnpublishedFolderIsAnsweredFromItsListingAndOutsideChangesShowOncePublished) {
+  Touch("loc/source.txt");
+  ASSERT_TRUE(CreateDirectoryA("C:\\Staging", nullptr));
+  BeginUnpublishedFolder(Linux("loc/Staging"));
+  // After each change: what the look-ups and searches say is what the folder holds.
+  const auto expectHolds = [&](const std::string& names) {
+    std::vector<std::string> onDisk;
+    for (const auto& entry : std::filesystem::directory_iterator(Linux("loc/Staging")))
+      onDisk.push_back(entry.path().filename().string());
+    std::sort(onDisk.begin(), onDisk.end(), [](const std::string& a, const std::string& b) {
+      return strcasecmp(a.c_str(), b.c_str()) < 0;
+    });
+    std::string joined;
+    for (const std::string& name : onDisk) joined += (joined.empty() ? "" : " ") + name;
+    EXPECT_EQ(joined, names);
+    EXPECT_EQ(Matches("C:\\Staging\\*"), names.empty() ? ". .." : ". .. " + names);
+  };
+  ASSERT_TRUE(CopyFileA("C:\\source.txt", "C:\\Staging\\Report.txt", TRUE));
+  EXPECT_FALSE(CopyFileA("C:\\source.txt", "C:\\STAGING\\report.TXT", TRUE));  // no second spelling
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_EXISTS));
+  ASSERT_TRUE(CopyFileA("C:\\source.txt", "C:\\Staging\\REPORT.txt", FALSE));
+  expectHolds("Report.txt");
+  const HANDLE file = CreateFileA("C:\\Staging\\Notes.txt", GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(CloseHandle(file));
+  ASSERT_TRUE(MoveFileA("C:\\Staging\\NOTES.TXT", "C:\\Staging\\Memo.txt"));
+  expectHolds("Memo.txt Report.txt");
+  EXPECT_EQ(Found("C:\\STAGING\\NOTES.TXT"), "loc/Staging/NOTES.TXT");
+  EXPECT_EQ(Found("C:\\STAGING\\MEMO.TXT"), "loc/Staging/Memo.txt");
+  ASSERT_TRUE(DeleteFileA("C:\\Staging\\report.txt"));
+  EXPECT_EQ(GetFileAttributesA("C:\\Staging\\Report.txt"), INVALID_FILE_ATTRIBUTES);
+  ASSERT_TRUE(CreateDirectoryA("C:\\Staging\\Forms", nullptr));
+  ASSERT_TRUE(CopyFileA("C:\\source.txt", "C:\\Staging\\FORMS\\One.frm", TRUE));
+  EXPECT_EQ(Found("C:\\STAGING\\FORMS\\ONE.FRM"), "loc/Staging/Forms/One.frm");
+  {
+    const EntryChange change({Linux("loc/Staging/Linked.txt")});
+    ASSERT_EQ(link(Linux("loc/source.txt").c_str(), Linux("loc/Staging/Linked.txt").c_str()), 0);
+  }
+  expectHolds("Forms Linked.txt Memo.txt");
+
+  EndUnpublishedFolder(Linux("loc/Staging"));
+  Settle();
+  TouchFromAnotherProcess("loc/Staging/Other.txt");
+  EXPECT_EQ(Found("C:\\STAGING\\OTHER.TXT"), "loc/Staging/Other.txt");
+  expectHolds("Forms Linked.txt Memo.txt Other.txt");
 }
 
 TEST_F(ListingsTest, SmallFoldersAreKeptInTheirOwnRoomAndChangesInThemShow) {

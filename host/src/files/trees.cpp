@@ -334,7 +334,7 @@ BOOL VEKFile::RemoveClonedFile(LPCTSTR path) {
   struct stat info {};
   if (::lstat(linux->c_str(), &info) != 0) return FailErrno(errno);
   if (S_ISDIR(info.st_mode)) return FailErrno(EISDIR);
-  return ::unlink(linux->c_str()) == 0 ? TRUE : FailErrno(errno);
+  return RemoveEntry(*linux) ? TRUE : FailErrno(errno);
 }
 
 BOOL VEKFile::FlushTree(LPCTSTR folder) {

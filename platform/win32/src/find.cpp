@@ -126,10 +126,14 @@ std::optional<Matches> MatchSearch(const char* spec) {
     for (const char* dots : {".", ".."})
       if (matches(dots)) found.entries.emplace_back(dots, DT_DIR);
   // A big folder searched again and again (a location of thousands of client folders, for the
-  // leftovers beside each) has its names kept while it is unchanged.
-  if (const int error = ForEachEntry(folder->path, [&](const std::string& name, unsigned char type) {
-        if (matches(name)) found.entries.emplace_back(name, type);
-      })) {
+  // leftovers beside each) has its names kept while it is unchanged; the status the look-up of
+  // the folder has just read tells whether it is.
+  if (const int error = ForEachEntry(
+          folder->path,
+          [&](const std::string& name, unsigned char type) {
+            if (matches(name)) found.entries.emplace_back(name, type);
+          },
+          &folder->info)) {
     SetLastError(zd::win32::ErrorFromErrno(error));
     return std::nullopt;
   }

@@ -20,6 +20,7 @@
 #include "linux_path.h"
 #include "text.h"
 #include "unique_fd.h"
+#include "unpublished_folders.h"
 
 namespace zd::win32::detail {
 namespace {
@@ -55,6 +56,16 @@ bool SameStamp(const FolderStamp& a, const FolderStamp& b) {
   return a.device == b.device && a.inode == b.inode && SameTime(a.modified, b.modified) &&
          SameTime(a.changed, b.changed) && a.size == b.size && a.links == b.links;
 }
+
+// What a kept listing is checked against before it answers: the folder's stamp now; or nothing
+// for a folder at or below an unpublished one, whose entries only this process changes, every one
+// through this layer, so that its listing stays exact without a look at the folder.
+struct Currency {
+  bool trusted = false;
+  FolderStamp stamp;
+
+  bool Holds(const FolderStamp& kept) const { return trusted || SameStamp(kept, stamp); }
+};
 
 std::int64_t Nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
@@ -144,13 +155,13 @@ class ListingCache {
   }
 
   // The names equal to `folded` when the listing of `dir` is current; nothing when there is none.
-  std::optional<std::vector<std::string>> Lookup(const std::string& dir, const FolderStamp& now, const std::string& folded) {
+  std::optional<std::vector<std::string>> Lookup(const std::string& dir, const Currency& now, const std::string& folded) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
     if (found == m_listings.end()) return std::nullopt;
     Listing& listing = found->second;
     if (listing.changesUnderway > 0) return std::nullopt;
-    if (!SameStamp(listing.stamp, now)) {
+    if (!now.Holds(listing.stamp)) {
       m_listings.erase(found);
       return std::nullopt;
     }
@@ -163,10 +174,10 @@ class ListingCache {
   }
 
   // Calls `each` with every entry of `dir` when its listing is current; false when there is none.
-  bool ForEach(const std::string& dir, const FolderStamp& now, const EntryVisitor& each) {
+  bool ForEach(const std::string& dir, const Currency& now, const EntryVisitor& each) {
     std::lock_guard lock(m_mutex);
     const auto found = m_listings.find(dir);
-    if (found == m_listings.end() || found->second.changesUnderway > 0 || !SameStamp(found->second.stamp, now))
+    if (found == m_listings.end() || found->second.changesUnderway > 0 || !now.Holds(found->second.stamp))
       return false;
     found->second.lastUsed = ++m_clock;
     for (const auto& group : found->second.byFolded)
@@ -202,7 +213,7 @@ class ListingCache {
     const auto found = m_listings.find(dir);
     if (found == m_listings.end()) return 0;
     Listing& listing = found->second;
-    if (listing.changesUnderway == 0) {
+    if (listing.changesUnderway == 0 && !IsAtOrBelowUnpublishedFolder(dir)) {
       struct stat info {};
       if (stat(dir.c_str(), &info) != 0 || !SameStamp(listing.stamp, StampOf(info))) {
         m_listings.erase(found);
@@ -240,12 +251,16 @@ class ListingCache {
         return;
       }
     }
-    struct stat info {};
-    if (stat(dir.c_str(), &info) != 0) {
-      m_listings.erase(found);
-      return;
+    // An unpublished folder's listing is not checked against its stamp; it keeps the old one,
+    // which the folder no longer shows once it is published.
+    if (!IsAtOrBelowUnpublishedFolder(dir)) {
+      struct stat info {};
+      if (stat(dir.c_str(), &info) != 0) {
+        m_listings.erase(found);
+        return;
+      }
+      listing.stamp = StampOf(info);
     }
-    listing.stamp = StampOf(info);
     --listing.changesUnderway;
   }
 
@@ -313,14 +328,16 @@ int ReadFolder(const std::string& dir, const EntryVisitor& each) {
   return 0;
 }
 
-// The folder's status, for a folder whose listing is kept (only then is it asked for, unless the
-// caller has it already).
-std::optional<FolderStamp> KeptFolderStamp(const std::string& dir, const struct stat* known = nullptr) {
+// What a folder's kept listing is checked against, for a folder whose listing is kept: its
+// status is asked for only then, and only when the caller has not just read it and the folder is
+// not unpublished.
+std::optional<Currency> KeptListingCurrency(const std::string& dir, const struct stat* known = nullptr) {
   if (!ListingCache::Instance().Holds(dir)) return std::nullopt;
-  if (known != nullptr) return StampOf(*known);
+  if (IsAtOrBelowUnpublishedFolder(dir)) return Currency{true, {}};
+  if (known != nullptr) return Currency{false, StampOf(*known)};
   struct stat info {};
   if (stat(dir.c_str(), &info) != 0) return std::nullopt;
-  return StampOf(info);
+  return Currency{false, StampOf(info)};
 }
 
 }  // namespace
@@ -335,9 +352,9 @@ void KeepListingOfNewFolder(const std::string& dir) {
 
 std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, const std::string& name,
                                                        const struct stat* dirInfo) {
-  const std::optional<FolderStamp> stamp = KeptFolderStamp(dir, dirInfo);
-  if (!stamp) return std::nullopt;
-  const auto names = ListingCache::Instance().Lookup(dir, *stamp, UpperCase(name));
+  const std::optional<Currency> currency = KeptListingCurrency(dir, dirInfo);
+  if (!currency) return std::nullopt;
+  const auto names = ListingCache::Instance().Lookup(dir, *currency, UpperCase(name));
   if (!names) return std::nullopt;
   if (names->empty()) return EntryLookup{};
   // The kept name is checked: at worst a listing misses a new spelling, never names a lost one.
@@ -359,9 +376,15 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
   return result;
 }
 
-int ForEachEntry(const std::string& dir, const EntryVisitor& each) {
-  const std::optional<FolderStamp> stamp = KeptFolderStamp(dir);
-  if (stamp && ListingCache::Instance().ForEach(dir, *stamp, each)) return 0;
+bool KnownMissingFromUnpublishedFolder(const std::string& dir, const std::string& name) {
+  if (!IsAtOrBelowUnpublishedFolder(dir) || !ListingCache::Instance().Holds(dir)) return false;
+  const auto names = ListingCache::Instance().Lookup(dir, Currency{true, {}}, UpperCase(name));
+  return names && names->empty();
+}
+
+int ForEachEntry(const std::string& dir, const EntryVisitor& each, const struct stat* dirInfo) {
+  const std::optional<Currency> currency = KeptListingCurrency(dir, dirInfo);
+  if (currency && ListingCache::Instance().ForEach(dir, *currency, each)) return 0;
   return ReadFolder(dir, each);
 }
 

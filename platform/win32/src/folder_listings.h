@@ -27,6 +27,11 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
 std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, const std::string& name,
                                                        const struct stat* dirInfo = nullptr);
 
+// Whether `dir`, a folder at or below an unpublished one (see BeginUnpublishedFolder), holds no
+// entry equal to `name` ignoring case, as its kept listing tells without a call; false for any
+// other folder, and when no listing of it is kept.
+bool KnownMissingFromUnpublishedFolder(const std::string& dir, const std::string& name);
+
 // Keeps an empty listing of `dir`, a folder this process has just made: the names it is given
 // afterwards are all made through this layer (a staging folder filled with copies), so it need
 // never be read to learn that a name is not in it.
@@ -38,7 +43,8 @@ using EntryVisitor = std::function<void(const std::string& name, unsigned char t
 
 // Calls `each` with every entry in `dir` but "." and "..", in no particular order: from the kept
 // listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.
-int ForEachEntry(const std::string& dir, const EntryVisitor& each);
+// `dirInfo`, when given, is the folder's status just read.
+int ForEachEntry(const std::string& dir, const EntryVisitor& each, const struct stat* dirInfo = nullptr);
 
 // Calls `each` with every name in `dir` but "." and "..", in no particular order: from the kept
 // listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.

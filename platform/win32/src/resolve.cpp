@@ -230,6 +230,13 @@ std::optional<Target> Resolve(const DosPath& full) {
   // volume's folder is there; only otherwise is the volume's folder itself looked at.
   std::string missing;
   if (!full.parts.empty()) {
+    // A name new in a folder no one else sees yet (a copy being put together) is known missing
+    // from the folder's kept listing, without a look-up.
+    const std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
+    if (KnownMissingFromUnpublishedFolder(folder, full.parts.back())) {
+      target.path = JoinLinux(folder, full.parts.back());
+      return target;
+    }
     if (ResolveExactly(full, target, missing)) return target;
     struct stat folderInfo {};
     if (std::optional<FolderFound> folder = DeepestFolderAsGiven(full, target, folderInfo))

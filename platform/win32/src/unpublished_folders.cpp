@@ -1,3 +1,5 @@
+#include "unpublished_folders.h"
+
 #include <win32/files.h>
 
 #include <algorithm>
@@ -13,8 +15,8 @@ namespace {
 class UnpublishedFolders {
  public:
   static UnpublishedFolders& Instance() {
-    static UnpublishedFolders folders;
-    return folders;
+    static auto* folders = new UnpublishedFolders;  // never destroyed: asked until the process ends
+    return *folders;
   }
 
   void Begin(const std::string& folder) {
@@ -27,11 +29,13 @@ class UnpublishedFolders {
     m_folders.erase(std::remove(m_folders.begin(), m_folders.end(), folder), m_folders.end());
   }
 
-  bool HoldsBelow(const std::string& path) const {
+  bool HoldsBelow(const std::string& path, bool orAt) const {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    for (const std::string& folder : m_folders)
+    for (const std::string& folder : m_folders) {
+      if (orAt && path == folder) return true;
       if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
         return true;
+    }
     return false;
   }
 
@@ -55,6 +59,16 @@ void EndUnpublishedFolder(const std::string& linuxPath) {
   if (!linuxPath.empty()) UnpublishedFolders::Instance().End(WithoutTrailingSlash(linuxPath));
 }
 
-bool IsBelowUnpublishedFolder(const std::string& linuxPath) { return UnpublishedFolders::Instance().HoldsBelow(linuxPath); }
+bool IsBelowUnpublishedFolder(const std::string& linuxPath) {
+  return UnpublishedFolders::Instance().HoldsBelow(linuxPath, false);
+}
 
 }  // namespace zd::win32
+
+namespace zd::win32::detail {
+
+bool IsAtOrBelowUnpublishedFolder(const std::string& linuxPath) {
+  return UnpublishedFolders::Instance().HoldsBelow(linuxPath, true);
+}
+
+}  // namespace zd::win32::detail
