@@ -4,6 +4,7 @@
 #include <afx/msgbox.h>
 #include <win32/errors.h>
 #include <win32/files.h>
+#include <win32/find.h>
 
 #include <utility>
 #include <vector>
@@ -124,19 +125,20 @@ bool CBckupRstrClt::HasReturnFiles() const {
 namespace {
 
 // The first link at or below the folder, walked without following any; "" when there is none.
+// The entries of a folder first, in the order of a search, then each folder in it.
 CString FirstLinkIn(const CString& folder) {
   if (CBckupRstrClt::IsLink(folder)) return folder;
   CString prefix = folder;
   TermPath(prefix, 1);
-  std::vector<CString> folders;
-  for (VEKFile::iterator it = VEKFile::beginFiles(prefix + "*"); it != VEKFile::endFiles(); ++it) {
-    // A search lists a link as a plain entry; its attributes tell it apart.
-    const DWORD attributes = GetFileAttributesA(it.path());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return it.path();
+  // The search tells each entry's kind from the folder's listing, without looking at it.
+  std::vector<zd::win32::FoundName> entries;
+  if (!zd::win32::FindNames(prefix + "*", &entries)) return CString();
+  for (const zd::win32::FoundName& entry : entries)
+    if (entry.link) return prefix + entry.name.c_str();
+  for (const zd::win32::FoundName& entry : entries) {
+    if (!entry.folder || entry.name == "." || entry.name == "..") continue;
+    if (const CString link = FirstLinkIn(prefix + entry.name.c_str()); !link.IsEmpty()) return link;
   }
-  for (VEKFile::iterator it = VEKFile::beginDirs(prefix + "*"); it != VEKFile::endDirs(); ++it) folders.push_back(it.path());
-  for (const CString& sub : folders)
-    if (const CString link = FirstLinkIn(sub); !link.IsEmpty()) return link;
   return CString();
 }
 

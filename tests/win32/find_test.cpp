@@ -148,8 +148,10 @@ TEST_F(FindTest, SymbolicLinksAreReportedAsPlainEntries) {
   _findclose(handle);
   std::vector<FoundName> found;
   ASSERT_TRUE(FindNames("C:\\dir\\*", &found));
-  for (const FoundName& entry : found)
+  for (const FoundName& entry : found) {
     EXPECT_EQ(entry.folder, entry.name == "." || entry.name == ".." || entry.name == "Sub") << entry.name;
+    EXPECT_EQ(entry.link, entry.name == "linkdir" || entry.name == "linkfile" || entry.name == "dangling") << entry.name;
+  }
 }
 
 struct SearchErrorCase {

@@ -283,12 +283,14 @@ bool FindNames(const char* spec, std::vector<FoundName>* found) {
     // A link is a plain entry, as the search reports it; only a kind the listing does not know
     // is looked at (an entry gone meanwhile is left out, as the search leaves it out).
     bool folder = type == DT_DIR;
+    bool link = type == DT_LNK;
     if (type == DT_UNKNOWN) {
       struct stat info {};
       if (lstat(EntryPath(*matches, name).c_str(), &info) != 0) continue;
       folder = S_ISDIR(info.st_mode);
+      link = S_ISLNK(info.st_mode);
     }
-    found->push_back({name, folder});
+    found->push_back({name, folder, link});
   }
   std::stable_sort(found->begin(), found->end(),
                    [](const FoundName& a, const FoundName& b) { return ComesBefore(a.name, b.name); });

@@ -63,12 +63,13 @@ namespace zd::win32 {
 bool WildcardMatch(const char* pattern, const char* name);
 
 // The names FindFirstFileA and FindNextFileA give for `spec`, in their order, and whether each is
-// a folder (by their attributes: a link never is), without the status of each entry: only an
-// entry whose kind the folder's listing does not tell is looked at. False with the last error set
-// as FindFirstFileA sets it (ERROR_FILE_NOT_FOUND when nothing matches).
+// a folder (by their attributes: a link never is) or a symbolic link, without the status of each
+// entry: only an entry whose kind the folder's listing does not tell is looked at. False with the
+// last error set as FindFirstFileA sets it (ERROR_FILE_NOT_FOUND when nothing matches).
 struct FoundName {
   std::string name;
   bool folder = false;
+  bool link = false;  // a symbolic link, to whatever it leads (a search reports it as a plain entry)
 };
 bool FindNames(const char* spec, std::vector<FoundName>* found);
 
