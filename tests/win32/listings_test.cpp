@@ -241,6 +241,25 @@ TEST_F(ListingsTest, AnUnpublishedFolderIsAnsweredFromItsListingAndOutsideChange
   TouchFromAnotherProcess("loc/Staging/Other.txt");
   EXPECT_EQ(Found("C:\\STAGING\\OTHER.TXT"), "loc/Staging/Other.txt");
   expectHolds("Forms Linked.txt Memo.txt Other.txt");
+
+  // A folder whose kept listing something else has made wrong before it becomes unpublished is
+  // read again; a folder in it renamed away, and another made under its name with a Linux call,
+  // is not answered from the names read in the old one.
+  ASSERT_TRUE(CreateDirectoryA("C:\\Staging2", nullptr));
+  Folder("loc/Staging2/Forms");
+  Touch("loc/Staging2/Forms/One.frm");
+  Settle();
+  TouchFromAnotherProcess("loc/Staging2/Early.txt");
+  BeginUnpublishedFolder(Linux("loc/Staging2"));
+  EXPECT_EQ(Matches("C:\\Staging2\\*"), ". .. Early.txt Forms");
+  EXPECT_EQ(Matches("C:\\Staging2\\Forms\\*"), ". .. One.frm");
+  ASSERT_TRUE(MoveFileA("C:\\Staging2\\Forms", "C:\\Staging2\\Forms.old"));
+  {
+    const EntryChange change({Linux("loc/Staging2/Forms")});
+    ASSERT_EQ(mkdir(Linux("loc/Staging2/Forms").c_str(), 0755), 0);
+  }
+  EXPECT_EQ(Matches("C:\\Staging2\\Forms\\*"), ". ..");
+  EndUnpublishedFolder(Linux("loc/Staging2"));
 }
 
 TEST_F(ListingsTest, SmallFoldersAreKeptInTheirOwnRoomAndChangesInThemShow) {

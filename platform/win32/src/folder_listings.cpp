@@ -206,6 +206,20 @@ class ListingCache {
     if (found != m_listings.end() && found->second.changesUnderway == 0) m_listings.erase(found);
   }
 
+  // As a folder becomes unpublished, after which its listing and those below it answer without
+  // a look at the folders: only a listing that matches the folder as it is now stays, and none of
+  // the folders below it (they are made afresh, through the layer, or read again).
+  void CheckAsUnpublished(const std::string& dir) {
+    std::lock_guard lock(m_mutex);
+    EraseBelow(dir);
+    const auto found = m_listings.find(dir);
+    if (found == m_listings.end()) return;
+    struct stat info {};
+    if (found->second.changesUnderway > 0 || stat(dir.c_str(), &info) != 0 ||
+        !SameStamp(found->second.stamp, StampOf(info)))
+      m_listings.erase(found);
+  }
+
   // Before a change in `dir`: the id of its listing, now marked as changing, or 0 when none is
   // kept. A listing that no longer matches the folder goes, so the change cannot make it current.
   std::uint64_t BeginChange(const std::string& dir) {
@@ -225,12 +239,19 @@ class ListingCache {
   }
 
   // After the change: each changed name whose outcome the caller does not know is looked at again,
-  // and the folder's new stamp kept. Under the lock, so two changes of the same name are taken in
-  // in the order they were made.
+  // and the folder's new stamp kept (`id` 0: no listing of the folder was kept when the change
+  // began). Under the lock, so two changes of the same name are taken in in the order they were
+  // made. Whatever the listing of the changed paths themselves was, it goes.
   void EndChange(const std::string& dir, std::uint64_t id, const std::vector<EntryChange::Name>& names) {
     std::lock_guard lock(m_mutex);
+    TakeIn(dir, id, names);
+    ForgetChangedPaths(dir, names);
+  }
+
+ private:
+  void TakeIn(const std::string& dir, std::uint64_t id, const std::vector<EntryChange::Name>& names) {
     const auto found = m_listings.find(dir);
-    if (found == m_listings.end() || found->second.id != id) return;
+    if (id == 0 || found == m_listings.end() || found->second.id != id) return;
     Listing& listing = found->second;
     for (const auto& [name, known] : names) {
       if (known == EntryChange::Outcome::kPresent) {
@@ -264,7 +285,26 @@ class ListingCache {
     --listing.changesUnderway;
   }
 
- private:
+  // A path made, removed or renamed is another folder now, or none: its listing goes, and the
+  // listings of the folders below it (a folder made gets its empty listing after the change).
+  void ForgetChangedPaths(const std::string& dir, const std::vector<EntryChange::Name>& names) {
+    if (m_listings.empty()) return;
+    for (const EntryChange::Name& changed : names) {
+      const std::string path = JoinLinux(dir, changed.name);
+      m_listings.erase(path);
+      EraseBelow(path);
+    }
+  }
+
+  // Drops the listings of the folders below `dir`.
+  void EraseBelow(const std::string& dir) {
+    for (auto it = m_listings.begin(); it != m_listings.end();) {
+      const std::string& path = it->first;
+      const bool below = path.size() > dir.size() + 1 && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
+      it = below ? m_listings.erase(it) : std::next(it);
+    }
+  }
+
   // Drops the least recently used listing of the kind when its room is full.
   void MakeRoomFor(bool big) {
     std::size_t kept = 0;
@@ -376,6 +416,8 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
   return result;
 }
 
+void CheckListingsAsUnpublished(const std::string& dir) { ListingCache::Instance().CheckAsUnpublished(dir); }
+
 bool KnownMissingFromUnpublishedFolder(const std::string& dir, const std::string& name) {
   if (!IsAtOrBelowUnpublishedFolder(dir) || !ListingCache::Instance().Holds(dir)) return false;
   const auto names = ListingCache::Instance().Lookup(dir, Currency{true, {}}, UpperCase(name));
@@ -407,7 +449,6 @@ EntryChange::EntryChange(std::initializer_list<std::string_view> linuxPaths) {
     auto joined = std::find_if(m_folders.begin(), m_folders.end(), [&](const Folder& f) { return f.path == folder; });
     if (joined == m_folders.end()) {
       const std::uint64_t id = detail::ListingCache::Instance().BeginChange(folder);
-      if (id == 0) continue;
       joined = m_folders.insert(m_folders.end(), Folder{folder, id, {}});
     }
     joined->names.push_back({name, Outcome::kLookAgain});

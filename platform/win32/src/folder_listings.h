@@ -27,6 +27,10 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
 std::optional<EntryLookup> KeptEntryEqualIgnoringCase(const std::string& dir, const std::string& name,
                                                        const struct stat* dirInfo = nullptr);
 
+// Called as `dir` becomes an unpublished folder: drops whatever listing of it or below it does not
+// match the folders as they are, since such listings are used from then on without a look.
+void CheckListingsAsUnpublished(const std::string& dir);
+
 // Whether `dir`, a folder at or below an unpublished one (see BeginUnpublishedFolder), holds no
 // entry equal to `name` ignoring case, as its kept listing tells without a call; false for any
 // other folder, and when no listing of it is kept.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "folder_listings.h"
+
 namespace zd::win32 {
 namespace {
 
@@ -52,7 +54,10 @@ std::string WithoutTrailingSlash(std::string path) {
 }  // namespace
 
 void BeginUnpublishedFolder(const std::string& linuxPath) {
-  if (!linuxPath.empty()) UnpublishedFolders::Instance().Begin(WithoutTrailingSlash(linuxPath));
+  if (linuxPath.empty()) return;
+  const std::string folder = WithoutTrailingSlash(linuxPath);
+  detail::CheckListingsAsUnpublished(folder);
+  UnpublishedFolders::Instance().Begin(folder);
 }
 
 void EndUnpublishedFolder(const std::string& linuxPath) {
