@@ -44,14 +44,15 @@ std::optional<std::string> Linux(LPCTSTR dos) {
 
 // Opens an existing archive for reading with the firm's key; false with the last error set.
 bool OpenSource(LPCTSTR dos, Archive* archive, std::string* linuxPath = nullptr) {
-  if (dos == nullptr || !VEKFile::Exist(dos) || VEKFile::IsDir(dos)) return Fail(ERROR_FILE_NOT_FOUND);
-  const std::optional<std::string> path = Linux(dos);
-  if (!path) return false;
+  // One look-up tells where the archive is and what it is.
+  const std::optional<zd::win32::LinuxEntry> source = dos != nullptr ? zd::win32::DosToLinuxEntry(dos) : std::nullopt;
+  if (!source || !source->exists || (source->status && S_ISDIR(source->status->st_mode)))
+    return Fail(ERROR_FILE_NOT_FOUND);
   DWORD error = 0;
-  *archive = Archive::OpenRead(*path, &error);
+  *archive = Archive::OpenRead(source->path, &error);
   if (!archive->IsOpen()) return Fail(error == ERROR_FILE_NOT_FOUND ? ERROR_FILE_NOT_FOUND : ERROR_FILE_CORRUPT);
   archive->SetPassword(ArchiveKey());
-  if (linuxPath != nullptr) *linuxPath = *path;
+  if (linuxPath != nullptr) *linuxPath = source->path;
   return true;
 }
 
