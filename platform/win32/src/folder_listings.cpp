@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -299,9 +300,8 @@ class ListingCache {
   // Drops the listings of the folders below `dir`.
   void EraseBelow(const std::string& dir) {
     for (auto it = m_listings.begin(); it != m_listings.end();) {
-      const std::string& path = it->first;
-      const bool below = path.size() > dir.size() + 1 && path.compare(0, dir.size(), dir) == 0 && path[dir.size()] == '/';
-      it = below ? m_listings.erase(it) : std::next(it);
+      const std::optional<std::string_view> below = PathBelow(dir, it->first);
+      it = below && !below->empty() ? m_listings.erase(it) : std::next(it);
     }
   }
 

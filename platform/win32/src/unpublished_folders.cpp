@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "folder_listings.h"
+#include "linux_path.h"
 
 namespace zd::win32 {
 namespace {
@@ -34,9 +37,8 @@ class UnpublishedFolders {
   bool HoldsBelow(const std::string& path, bool orAt) const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     for (const std::string& folder : m_folders) {
-      if (orAt && path == folder) return true;
-      if (path.size() > folder.size() + 1 && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/')
-        return true;
+      const std::optional<std::string_view> below = detail::PathBelow(folder, path);
+      if (below && (orAt || !below->empty())) return true;
     }
     return false;
   }
