@@ -419,7 +419,7 @@ EntryLookup FindEqualIgnoringCase(const std::string& dir, const std::string& nam
 void CheckListingsAsUnpublished(const std::string& dir) { ListingCache::Instance().CheckAsUnpublished(dir); }
 
 bool KnownMissingFromUnpublishedFolder(const std::string& dir, const std::string& name) {
-  if (!IsAtOrBelowUnpublishedFolder(dir) || !ListingCache::Instance().Holds(dir)) return false;
+  if (!IsAtOrBelowUnpublishedFolder(dir)) return false;
   const auto names = ListingCache::Instance().Lookup(dir, Currency{true, {}}, UpperCase(name));
   return names && names->empty();
 }

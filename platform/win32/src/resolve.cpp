@@ -136,9 +136,9 @@ std::optional<Target> WalkFrom(const DosPath& full, Target target, std::string c
 // What the walk finds, found with fewer calls where the names are spelt as on disk: when the
 // whole path exists as given, every component is the exact entry the walk would take first; when
 // only some folder above it does, the walk has just the components below that left to look up.
-// Otherwise `missing` is the path when it was not there as given.
-bool ResolveExactly(const DosPath& full, Target& target, std::string& missing) {
-  const std::string path = JoinParts(target.volume.folder, full.parts, full.parts.size());
+// Otherwise `missing` is the path when it was not there as given. `path` is the whole path as
+// given.
+bool ResolveExactly(const std::string& path, Target& target, std::string& missing) {
   // One call gives the birth time as well, which a file's attributes and times include.
   struct stat linkInfo {};
   struct timespec created {};
@@ -232,12 +232,13 @@ std::optional<Target> Resolve(const DosPath& full) {
   if (!full.parts.empty()) {
     // A name new in a folder no one else sees yet (a copy being put together) is known missing
     // from the folder's kept listing, without a look-up.
-    const std::string folder = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
-    if (KnownMissingFromUnpublishedFolder(folder, full.parts.back())) {
-      target.path = JoinLinux(folder, full.parts.back());
+    const std::string parent = JoinParts(target.volume.folder, full.parts, full.parts.size() - 1);
+    std::string path = JoinLinux(parent, full.parts.back());
+    if (KnownMissingFromUnpublishedFolder(parent, full.parts.back())) {
+      target.path = std::move(path);
       return target;
     }
-    if (ResolveExactly(full, target, missing)) return target;
+    if (ResolveExactly(path, target, missing)) return target;
     struct stat folderInfo {};
     if (std::optional<FolderFound> folder = DeepestFolderAsGiven(full, target, folderInfo))
       return WalkFrom(full, std::move(target), std::move(folder->path), folderInfo, folder->parts, missing);
