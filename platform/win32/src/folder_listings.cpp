@@ -430,10 +430,6 @@ int ForEachEntry(const std::string& dir, const EntryVisitor& each, const struct 
   return ReadFolder(dir, each);
 }
 
-int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each) {
-  return ForEachEntry(dir, [&](const std::string& name, unsigned char) { each(name); });
-}
-
 }  // namespace zd::win32::detail
 
 namespace zd::win32 {

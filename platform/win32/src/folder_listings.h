@@ -50,8 +50,4 @@ using EntryVisitor = std::function<void(const std::string& name, unsigned char t
 // `dirInfo`, when given, is the folder's status just read.
 int ForEachEntry(const std::string& dir, const EntryVisitor& each, const struct stat* dirInfo = nullptr);
 
-// Calls `each` with every name in `dir` but "." and "..", in no particular order: from the kept
-// listing while the folder is unchanged, else read. 0, or the errno of a folder that cannot be read.
-int ForEachName(const std::string& dir, const std::function<void(const std::string&)>& each);
-
 }  // namespace zd::win32::detail
